@@ -1,20 +1,225 @@
 // The stand-in host's model of the open project: databases, elements, memos, selection,
-// groups, storeys, layers and attributes.
+// groups, storeys, layers and attributes, the host's own edit tools and the database
+// notifications they fire (README.md, "Host model").
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/project/project_file.h"
+#include "platform/element_records.h"
 #include "platform/host_table.h"
+#include "platform/parameter_records.h"
 
 namespace standin {
+
+class LibraryIndex;
+class MemoryManager;
+
+// A parameter as the host keeps it: the record (no handle inside) and an array's values.
+struct StoredParameter {
+  platform::HostParameterRecord record{};
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+};
+
+// A polygon memo as the host keeps it.
+struct StoredPolygon {
+  std::vector<platform::Coord2D> coords;
+  std::vector<int32_t> ends;
+  std::vector<platform::PolyArcRecord> arcs;
+  std::vector<int32_t> ids;
+  bool empty() const { return coords.empty(); }
+};
+
+// One element of a database.
+struct HostElement {
+  platform::ElementRecord record{};
+  bool deleted = false;
+  std::string libraryPart;       // a placed part's library part name
+  std::vector<StoredParameter> parameters;
+  StoredPolygon polygon;
+  std::string gables;
+  std::string text;
+  std::vector<platform::Guid> members;  // a group's members
+  bool hasUserData = false;
+  std::string userData;
+  int32_t userValue = 0;
+  int32_t userFlags = 0;
+  const platform::ElementHeader& header() const { return record.header; }
+};
+
+// One database: its elements by kind (index = position + 1; deleted ones stay).
+struct HostDatabase {
+  platform::DatabaseRecord id{};
+  std::string name;
+  platform::SegmentRecord cut{};  // cut planes: the cut line
+  double angle = 0;               // and the view angle
+  std::map<int32_t, std::vector<std::unique_ptr<HostElement>>> kinds;
+};
+
+// A value for one parameter of a placed object.
+struct ParameterValue {
+  std::string name;
+  int32_t type = platform::kParamReal;  // the type code when the parameter is new
+  double number = 0;
+  std::string text;
+  bool isText = false;
+};
 
 // The open project's content.
 class ProjectModel {
  public:
-  ProjectModel() = default;
+  ProjectModel();
   ProjectModel(const ProjectModel&) = delete;
   ProjectModel& operator=(const ProjectModel&) = delete;
+
+  // Empties the model: a plan with one storey and one layer, an empty 3D model.
+  void clear();
+  // Takes a project file's model (resolving library parts by name through library).
+  void load(const ModelData& data);
+  // The model as the project file writes it.
+  ModelData save() const;
+  // Where notifications go (the host's element observer) and which new kinds are caught.
+  void setNotifier(std::function<void(const platform::ElementNotifyRecord&)> notify) { notify_ = std::move(notify); }
+  void setCaught(const std::vector<std::pair<int32_t, int32_t>>* caught) { caught_ = caught; }
+  void setLibrary(std::function<const LibraryIndex&()> library) { library_ = std::move(library); }
+  void setMemory(MemoryManager* memory) { memory_ = memory; }
+  void setGroupsSuspended(std::function<bool()> suspended) { suspended_ = std::move(suspended); }
+
+  // ---- databases ----
+  HostDatabase& plan() { return *databases_.front(); }
+  // The database of an identity, or null.
+  HostDatabase* database(const platform::DatabaseRecord& id);
+  // Adds a section or elevation (kind 2 or 10) with its cut line; answers its identity.
+  platform::DatabaseRecord addCutPlane(int32_t kind, double x1, double y1, double x2, double y2, double angle,
+                                       const std::string& name);
+  // Adds an empty database of another kind.
+  platform::DatabaseRecord addDatabase(int32_t kind, const std::string& name);
+  const platform::DatabaseRecord& current() const { return current_; }
+  bool setCurrent(const platform::DatabaseRecord& id);
+  HostDatabase& currentDatabase();
+
+  // ---- storeys and layers ----
+  void setStoreys(const std::vector<FileStorey>& storeys, int32_t current);
+  const std::vector<FileStorey>& storeys() const { return storeys_; }
+  int32_t currentStorey() const { return currentStorey_; }
+  void addLayer(int32_t index, const std::string& name, bool hidden, bool locked);
+  const FileLayer* layer(int32_t index) const;
+
+  // ---- elements ----
+  // The element of kind and index in the current database (deleted ones too), or null.
+  HostElement* element(int32_t typeID, int32_t index);
+  // The element with guid in any database, or null (deleted ones included when asked).
+  HostElement* find(const platform::Guid& guid, bool deleted = false);
+  // Creates an element in database db from a record (header filled in) and its memo parts.
+  HostElement& create(HostDatabase& db, const platform::ElementRecord& record);
+  // Marks a change of the element: a new modification stamp.
+  void touch(HostElement& element);
+  // Deletes the element (its index stays used).
+  void remove(HostElement& element);
+  // The elements of a kind in a database, deleted ones skipped.
+  std::vector<HostElement*> elements(HostDatabase& db, int32_t typeID);
+  // The number of elements per kind of a database, deleted ones skipped.
+  std::size_t liveCount(HostDatabase& db) const;
+
+  // ---- the host's own tools (fire the database notifications) ----
+  // Places an object (kind 6, or 7 for a lamp) of a library part with parameter values at
+  // a position: in the plan (database null) on the current storey, or in a section (the
+  // position is then the view's h, v and the plan element is made with a proxy in the
+  // section). Notifications: begin, new, end. Answers the new plan element (null when the
+  // library part is unknown).
+  HostElement* placeObject(const std::string& libraryPart, const std::vector<ParameterValue>& values, double x,
+                           double y, double z, double angle, const platform::DatabaseRecord* section = nullptr,
+                           int32_t typeID = platform::kObject);
+  // Places a polygon element (hatch, polyline, slab); begin, new, end.
+  HostElement* placePolygon(int32_t typeID, const StoredPolygon& polygon);
+  // Applies an edit to elements (begin, then copy or edit with its kind for each, end);
+  // answers the edited (or new copied) elements' GUIDs.
+  std::vector<platform::Guid> edit(const std::vector<platform::Guid>& guids, const platform::EditRecord& edit);
+  // Changes parameter values of an element as the settings dialog does (begin, change, end).
+  bool changeParameters(const platform::Guid& guid, const std::vector<ParameterValue>& values);
+
+  // ---- selection and groups ----
+  const std::vector<platform::Guid>& selection() const { return selection_; }
+  // Selects (add) or deselects guid; with groups active, the whole main group follows.
+  void select(const platform::Guid& guid, bool add);
+  void deselectAll() { selection_.clear(); }
+  bool isSelected(const platform::Guid& guid) const;
+  // The element's main (outermost) group, or the zero GUID.
+  platform::Guid mainGroup(const platform::Guid& guid);
+  // Groups the elements into a new group; answers its GUID (zero when fewer than one).
+  platform::Guid group(const std::vector<platform::Guid>& guids);
+  // Dissolves the immediate groups of the elements (main groups of members).
+  void ungroup(const std::vector<platform::Guid>& guids);
+  void lock(const std::vector<platform::Guid>& guids, bool on);
+
+  // ---- records of what was asked where nothing is drawn ----
+  struct ViewRecord {
+    std::string what;   // "hide", "redraw", "zoom", "rebuild", "redrawAll", "rebuildAll"
+    platform::Guid guid{};
+    platform::BoxRecord box{};
+  };
+  const std::vector<ViewRecord>& viewRecords() const { return views_; }
+  void note(const ViewRecord& r) { views_.push_back(r); }
+  // The default record of a kind.
+  platform::ElementRecord defaults(int32_t typeID) const;
+
+  // Fires one notification.
+  void notify(int32_t code, const HostElement* element, int32_t param);
+  // True when the filter bits pass for element.
+  bool passes(const HostElement& element, int32_t bits);
+  // The memory manager for handles.
+  MemoryManager& memory() { return *memory_; }
+  const LibraryIndex* library() const;
+  bool groupsSuspended() const { return suspended_ && suspended_(); }
+  // Copies a memo's parts into the element; false when a part does not fit.
+  bool takeMemo(HostElement& element, const platform::ElementMemoRecord* memo, int32_t mask);
+  // Fills a memo with the element's parts of mask.
+  platform::GSErr giveMemo(const HostElement& element, platform::ElementMemoRecord& memo, int32_t mask);
+  // Moves, rotates, mirrors or stretches an element's geometry.
+  void transform(HostElement& element, const platform::EditRecord& edit);
+  // A new GUID (deterministic: a counter).
+  platform::Guid newGuid();
+
+ private:
+  void index(HostElement& element);
+
+  std::vector<std::unique_ptr<HostDatabase>> databases_;
+  std::unordered_map<std::string, HostElement*> byGuid_;
+  platform::DatabaseRecord current_{platform::kDatabasePlan, 0, 0, 0};
+  std::vector<FileStorey> storeys_;
+  int32_t currentStorey_ = 0;
+  std::vector<FileLayer> layers_;
+  std::vector<platform::Guid> selection_;
+  std::vector<ViewRecord> views_;
+  uint32_t stamp_ = 0;
+  uint64_t guidCounter_ = 0;
+  std::function<void(const platform::ElementNotifyRecord&)> notify_;
+  const std::vector<std::pair<int32_t, int32_t>>* caught_ = nullptr;
+  std::function<const LibraryIndex&()> library_;
+  std::function<bool()> suspended_;
+  MemoryManager* memory_ = nullptr;
 };
 
 // Fills the model's slots of the host table.
 void installModelOperations(platform::HostFunctionTable& table);
+
+// The model's codes of the dispatchers; false when code is not the model's (result unset).
+bool modelDatabase(uint32_t code, void* p1, void* p2, void* p3, platform::GSErr& result);
+bool modelEnvironment(uint32_t code, void* p1, void* p2, void* p3, platform::GSErr& result);
+bool modelGoodies(uint32_t code, void* p1, void* p2, void* p3, platform::GSErr& result);
+bool modelAutomate(uint32_t code, void* p1, void* p2, void* p3, platform::GSErr& result);
+bool modelElementTool(const void* elements, int32_t count, uint32_t code, platform::GSErr& result);
+
+// The GUID as the notifications write it (8-4-4-4-12 upper-case hex).
+std::string guidString(const platform::Guid& guid);
+// Parses guidString's form; false for other text.
+bool parseGuid(const std::string& text, platform::Guid& guid);
 
 }  // namespace standin
