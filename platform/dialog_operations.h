@@ -111,7 +111,9 @@ using DGMessageHandlerFn = int16_t (*)(int16_t message, int16_t dialId, int16_t 
   X(DGSetDialogTitle, void, (int16_t dialId, const char* title))                                   \
   /* ---- items: an unknown dialog or item answers 0, false or empty text ---- */                \
   X(DGGetItemKind, int32_t, (int16_t dialId, int16_t item))                                        \
-  X(DGGetItemValue, double, (int16_t dialId, int16_t item))                                        \
+  /* writes the item's value into value; kErrBadIndex (value untouched) when the dialog or */    \
+  /* item is unknown, kErrNullArgument without value: no value could be read */                  \
+  X(DGGetItemValue, GSErr, (int16_t dialId, int16_t item, double* value))                          \
   X(DGSetItemValue, void, (int16_t dialId, int16_t item, double value))                            \
   /* copies the text into buffer (cut to size - 1 bytes); answers the text's full length, */    \
   /* or -1 (buffer untouched) when the dialog or item is unknown: no text could be read */       \

@@ -4,6 +4,7 @@
 
 #include "alignment/preset_menu.h"
 #include "alignment/store_preset_dialog.h"
+#include "runtime/alert.h"
 #include "runtime/environment.h"
 
 namespace varnholt {
@@ -24,6 +25,8 @@ constexpr int32_t kSelectPresetString = 16;
 constexpr int16_t kPresetMenu = 13;
 constexpr int16_t kStoreButton = 14;
 // The entry of Equal in an origin pop-up.
+constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kUnreadableFieldError = 29;
 constexpr int32_t kEqualEntry = int32_t(AlignPreset::Origin::equal);
 
 lunvik::CadString alignString(int32_t index) { return lunvik::Environment::instance().string(kAlignStrings, index); }
@@ -97,29 +100,47 @@ void AlignmentDialog::storePreset() {
   if (store.run() != 1) return;
   const int32_t slot = store.slot();
   if (slot < 1 || std::size_t(slot) >= prefs_.presets().size()) return;
+  AlignPreset values;
+  if (!readShownValues(values)) {
+    lunvik::ErrorAlert().show(lunvik::Environment::instance().string(kErrorStrings, kUnreadableFieldError));
+    return;
+  }
   AlignPreset& target = prefs_.presets()[std::size_t(slot)];
   target.name = store.name();
-  copyPresetValues(shownValues(), target);
+  copyPresetValues(values, target);
   fillPresets(slot);
   if (stored_) stored_();
 }
 
 AlignPreset AlignmentDialog::shownValues() const {
   AlignPreset values;
-  AlignPreset::Type* types[3] = {&values.xType, &values.yType, &values.zType};
-  AlignPreset::Origin* origins[3] = {&values.xOrigin, &values.yOrigin, &values.zOrigin};
+  readShownValues(values);
+  return values;
+}
+
+bool AlignmentDialog::readShownValues(AlignPreset& values) const {
+  AlignPreset read;
+  AlignPreset::Type* types[3] = {&read.xType, &read.yType, &read.zType};
+  AlignPreset::Origin* origins[3] = {&read.xOrigin, &read.yOrigin, &read.zOrigin};
   for (int a = 0; a < 3; ++a) {
-    const int32_t t = axes_[a].type->selectedValue();
-    const int32_t o = axes_[a].origin->selectedValue();
+    int32_t t = -1, o = -1;
+    if (!axes_[a].type->readSelectedValue(t) || !axes_[a].origin->readSelectedValue(o)) return false;
     *types[a] = t >= 0 && t < kTypeCount ? AlignPreset::Type(t) : AlignPreset::Type::ignore;
     *origins[a] = o >= 0 && o < kOriginCount ? AlignPreset::Origin(o) : AlignPreset::Origin::begin;
   }
-  return values;
+  values = read;
+  return true;
 }
 
 void AlignmentDialog::accept() {
   if (prefs_.presets().empty()) return;
-  copyPresetValues(shownValues(), prefs_.presets()[0]);
+  AlignPreset values;
+  // Pop-ups the host cannot read would align along the wrong axes.
+  if (!readShownValues(values)) {
+    reportUnreadFields(lunvik::Environment::instance().string(kErrorStrings, kUnreadableFieldError));
+    return;
+  }
+  copyPresetValues(values, prefs_.presets()[0]);
 }
 
 }  // namespace varnholt

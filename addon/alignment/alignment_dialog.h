@@ -26,6 +26,8 @@ class AlignmentDialog : public lunvik::Dialog {
 
   // The six values the pop-ups show, with an empty name.
   AlignPreset shownValues() const;
+  // The values shown into values; false, values unchanged, when a pop-up cannot be read.
+  bool readShownValues(AlignPreset& values) const;
 
  private:
   // The two pop-ups of one axis.

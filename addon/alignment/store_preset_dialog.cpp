@@ -11,6 +11,8 @@ namespace {
 
 // "Please enter a name for the preset".
 constexpr int32_t kNameMissing = 30;
+constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kUnreadableFieldError = 29;
 
 }  // namespace
 
@@ -44,9 +46,14 @@ void StorePresetDialog::slotChanged() {
 }
 
 void StorePresetDialog::accept() {
-  const int32_t n = slots_->selectedValue();
+  int32_t n = 0;
+  lunvik::CadString name;
+  if (!slots_->readSelectedValue(n) || !nameField_->readText(name)) {
+    reportUnreadFields(lunvik::Environment::instance().string(kErrorStrings, kUnreadableFieldError));
+    return;
+  }
   if (n >= 1) slot_ = n;
-  name_ = nameField_->text();
+  name_ = name;
 }
 
 }  // namespace varnholt

@@ -15,33 +15,65 @@ std::unique_ptr<ControlSetting> Button::cellSetting(int32_t, int32_t) const {
 
 int32_t IntText::value() const { return int32_t(std::lround(itemValue())); }
 
+bool IntText::readValue(int32_t& value) const {
+  double read = 0;
+  if (!readItemValue(read)) return false;
+  value = int32_t(std::lround(read));
+  return true;
+}
+
 std::unique_ptr<ControlSetting> IntText::cellSetting(int32_t, int32_t) const {
-  return std::make_unique<IntegerSetting>(value());
+  int32_t read = 0;
+  return readValue(read) ? std::make_unique<IntegerSetting>(read) : nullptr;
 }
 
 std::unique_ptr<ControlSetting> RealText::cellSetting(int32_t, int32_t) const {
-  return std::make_unique<RealSetting>(value());
+  double read = 0;
+  return readValue(read) ? std::make_unique<RealSetting>(read) : nullptr;
 }
 
 std::unique_ptr<ControlSetting> LengthText::cellSetting(int32_t, int32_t) const {
-  return std::make_unique<LengthSetting>(value());
+  double read = 0;
+  return readValue(read) ? std::make_unique<LengthSetting>(read) : nullptr;
 }
 
 std::unique_ptr<ControlSetting> AngleText::cellSetting(int32_t, int32_t) const {
-  return std::make_unique<AngleSetting>(value());
+  double read = 0;
+  return readValue(read) ? std::make_unique<AngleSetting>(read) : nullptr;
+}
+
+bool CheckboxControl::readChecked(bool& on) const {
+  double read = 0;
+  if (!readItemValue(read)) return false;
+  on = read != 0;
+  return true;
 }
 
 std::unique_ptr<ControlSetting> CheckboxControl::cellSetting(int32_t, int32_t) const {
-  return std::make_unique<IntegerSetting>(checked() ? 1 : 0);
+  bool on = false;
+  return readChecked(on) ? std::make_unique<IntegerSetting>(on ? 1 : 0) : nullptr;
 }
 
 RadioControl::RadioControl(Dialog& dialog, std::vector<int16_t> buttons)
     : DialogControl(dialog, buttons.empty() ? int16_t(-1) : buttons.front()), buttons_(std::move(buttons)) {}
 
 int32_t RadioControl::selected() const {
-  for (std::size_t i = 0; i < buttons_.size(); ++i)
-    if (dgCall(&HostFunctionTable::DGGetItemValue, 0.0, dialId(), buttons_[i]) != 0) return int32_t(i);
-  return -1;
+  int32_t position = -1;
+  readSelected(position);
+  return position;
+}
+
+bool RadioControl::readSelected(int32_t& position) const {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    double value = 0;
+    if (!readDialogValue(dialId(), buttons_[i], value)) return false;
+    if (value != 0) {
+      position = int32_t(i);
+      return true;
+    }
+  }
+  position = -1;
+  return true;
 }
 
 void RadioControl::select(int32_t position) {
@@ -50,7 +82,8 @@ void RadioControl::select(int32_t position) {
 }
 
 std::unique_ptr<ControlSetting> RadioControl::cellSetting(int32_t, int32_t) const {
-  return std::make_unique<IntegerSetting>(selected());
+  int32_t position = -1;
+  return readSelected(position) ? std::make_unique<IntegerSetting>(position) : nullptr;
 }
 
 PopupMenu::PopupMenu(Dialog& dialog, int16_t item, int32_t count) : DialogControl(dialog, item) {
@@ -105,6 +138,13 @@ int32_t PopupMenu::entryValue(int32_t position) const {
 }
 
 int32_t PopupMenu::selectedValue() const { return entryValue(int32_t(std::lround(itemValue())) - 1); }
+
+bool PopupMenu::readSelectedValue(int32_t& value) const {
+  double read = 0;
+  if (!readItemValue(read)) return false;
+  value = entryValue(int32_t(std::lround(read)) - 1);
+  return true;
+}
 
 CadString PopupMenu::selectedText() const { return entryText(int32_t(std::lround(itemValue())) - 1); }
 

@@ -55,6 +55,8 @@ class IntText : public DialogControl {
  public:
   IntText(Dialog& dialog, int16_t item) : DialogControl(dialog, item) {}
   int32_t value() const;
+  // The value into value; false, value unchanged, when the host cannot give it.
+  bool readValue(int32_t& value) const;
   void setValue(int32_t value) { setItemValue(value); }
 
  protected:
@@ -67,6 +69,8 @@ class RealText : public DialogControl {
  public:
   RealText(Dialog& dialog, int16_t item) : DialogControl(dialog, item) {}
   double value() const { return itemValue(); }
+  // The value into value; false, value unchanged, when the host cannot give it.
+  bool readValue(double& value) const { return readItemValue(value); }
   void setValue(double value) { setItemValue(value); }
 
  protected:
@@ -97,6 +101,8 @@ class CheckboxControl : public DialogControl {
  public:
   CheckboxControl(Dialog& dialog, int16_t item) : DialogControl(dialog, item) {}
   bool checked() const { return itemValue() != 0; }
+  // Whether it is checked into on; false, on unchanged, when the host cannot give it.
+  bool readChecked(bool& on) const;
   void setChecked(bool on) { setItemValue(on ? 1 : 0); }
 
  protected:
@@ -111,6 +117,9 @@ class RadioControl : public DialogControl {
   RadioControl(Dialog& dialog, std::vector<int16_t> buttons);
   std::vector<int16_t> items() const override { return buttons_; }
   int32_t selected() const;
+  // The selected position into position; false, position unchanged, when the host cannot
+  // give a button's value.
+  bool readSelected(int32_t& position) const;
   // Selects the button at a position of the group.
   void select(int32_t position);
 
@@ -142,6 +151,9 @@ class PopupMenu : public DialogControl {
   int32_t entryValue(int32_t position) const;
   // The value of the selected entry, -1 when none is.
   int32_t selectedValue() const;
+  // The value of the selected entry (-1 none) into value; false, value unchanged, when the
+  // host cannot give the selection.
+  bool readSelectedValue(int32_t& value) const;
   CadString selectedText() const;
   // Selects the entry of a value; false when there is none.
   bool selectValue(int32_t value);

@@ -15,6 +15,17 @@ R dgCall(R (*platform::HostFunctionTable::*op)(P...), R fallback, A&&... args) {
   return fn ? fn(std::forward<A>(args)...) : fallback;
 }
 
+// Reads an item's value into value; false, value unchanged, when the host cannot give it
+// (or has no such operation).
+inline bool readDialogValue(int16_t dialId, int16_t item, double& value) {
+  double read = 0;
+  if (dgCall(&platform::HostFunctionTable::DGGetItemValue, platform::GSErr(platform::kErrGeneral), dialId, item,
+             &read) != platform::kNoError)
+    return false;
+  value = read;
+  return true;
+}
+
 // Calls a DG operation that answers nothing.
 template <typename... P, typename... A>
 void dgDo(void (*platform::HostFunctionTable::*op)(P...), A&&... args) {

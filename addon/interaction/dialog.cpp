@@ -4,6 +4,7 @@
 
 #include "interaction/dg_calls.h"
 #include "runtime/addon.h"
+#include "runtime/alert.h"
 #include "runtime/environment.h"
 
 namespace lunvik {
@@ -123,12 +124,19 @@ bool Dialog::deliver(InterfaceEvent& event) {
   return publish(event);
 }
 
+void Dialog::reportUnreadFields(const CadString& message) {
+  fieldsUnread_ = true;
+  ErrorAlert().show(message);
+}
+
 int32_t Dialog::run(bool activate) {
   if (modal_) {
     if (isOpen()) return 0;
     AddonResources resources;
-    return dgCall(&HostFunctionTable::DGModalDialog, int32_t(0), resourceId_, &Dialog::handleMessage,
-                  intptr_t(serial_));
+    fieldsUnread_ = false;
+    const int32_t closedBy =
+        dgCall(&HostFunctionTable::DGModalDialog, int32_t(0), resourceId_, &Dialog::handleMessage, intptr_t(serial_));
+    return closedBy == 1 && fieldsUnread_ ? 2 : closedBy;
   }
   if (!isOpen()) {
     AddonResources resources;

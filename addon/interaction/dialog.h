@@ -79,8 +79,9 @@ class Dialog : public Publisher {
   virtual bool deliver(InterfaceEvent& event);
 
   // Modal: runs DG's modal loop and answers the item that closed the dialog (1 OK, 2 Cancel),
-  // 0 when the resource cannot be opened. Modeless: opens the dialog once (answers 1) and
-  // brings it to the front when activate is set; 0 when it cannot be opened.
+  // 0 when the resource cannot be opened; an OK whose fields could not be read answers 2.
+  // Modeless: opens the dialog once (answers 1) and brings it to the front when activate is
+  // set; 0 when it cannot be opened.
   int32_t run(bool activate = true);
   // Closes a modeless dialog.
   void close();
@@ -120,6 +121,13 @@ class Dialog : public Publisher {
   // DG's message handler of every dialog: finds the dialog by its serial and handles the
   // message (unknown serials answer 0).
   static int16_t handleMessage(int16_t message, int16_t dialId, int16_t item, intptr_t serial, intptr_t data);
+  // True when the last OK could not read the dialog's fields, so that it changed nothing.
+  bool fieldsUnread() const { return fieldsUnread_; }
+
+ protected:
+  // For accept() when a field cannot be read: shows message in an error alert and makes the
+  // OK one that changed nothing (a modal run then answers as for Cancel).
+  void reportUnreadFields(const CadString& message);
 
  private:
   int16_t handle(int16_t message, int16_t dialId, int16_t item, intptr_t data);
@@ -133,6 +141,7 @@ class Dialog : public Publisher {
   bool restorePosition_;
   int16_t dialId_ = 0;
   int32_t serial_ = 0;
+  bool fieldsUnread_ = false;
 };
 
 }  // namespace lunvik

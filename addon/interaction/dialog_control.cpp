@@ -90,7 +90,14 @@ void DialogControl::setItemText(const CadString& text) {
   dgDo(&HostFunctionTable::DGSetItemText, dialId(), item(), text.c_str());
 }
 
-double DialogControl::itemValue() const { return dgCall(&HostFunctionTable::DGGetItemValue, 0.0, dialId(), item()); }
+double DialogControl::itemValue() const {
+  double value = 0;
+  readItemValue(value);
+  return value;
+}
+
+bool DialogControl::readItemValue(double& value) const { return readDialogValue(dialId(), item(), value); }
+
 void DialogControl::setItemValue(double value) { dgDo(&HostFunctionTable::DGSetItemValue, dialId(), item(), value); }
 
 std::unique_ptr<ControlSetting> DialogControl::cellSetting(int32_t, int32_t) const {

@@ -65,7 +65,8 @@ class DialogControl : public Publisher {
   virtual int32_t columns() const { return columns_; }
   // Whether the cell is inside the grid (0-based).
   bool hasCell(int32_t row, int32_t column) const;
-  // A new setting holding the cell's current value; null outside the grid.
+  // A new setting holding the cell's current value; null outside the grid, or for a number,
+  // check box or radio value the host cannot give.
   std::unique_ptr<ControlSetting> setting(int32_t row = 0, int32_t column = 0) const;
   // Writes a setting into a cell; false outside the grid.
   bool setCell(const ControlSetting& value, int32_t row = 0, int32_t column = 0);
@@ -89,8 +90,11 @@ class DialogControl : public Publisher {
   // The cell's value; the grid is checked.
   virtual std::unique_ptr<ControlSetting> cellSetting(int32_t row, int32_t column) const;
   virtual void storeCell(const ControlSetting& value, int32_t row, int32_t column);
-  // The DG item's number value.
+  // The DG item's number value (0 when it cannot be read).
   double itemValue() const;
+  // The DG item's number value into value; false, value unchanged, when the host cannot
+  // give it.
+  bool readItemValue(double& value) const;
   void setItemValue(double value);
 
  private:

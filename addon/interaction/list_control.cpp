@@ -120,17 +120,22 @@ std::unique_ptr<ControlSetting> ListControl::cellSetting(int32_t row, int32_t co
   return value(row, column);
 }
 
-void ListControl::commitEdit() {
-  if (editRow_ < 0 || editRow_ >= rows()) return;
+bool ListControl::commitEdit() {
+  if (editRow_ < 0 || editRow_ >= rows()) return true;
+  bool all = true;
   for (std::size_t c = 0; c < proxies_.size(); ++c) {
     if (!proxies_[c].editor) continue;
     auto current = proxies_[c].editor->setting();
     if (current) setValue(editRow_, int32_t(c), *current);
+    else all = false;
   }
+  if (!all) editLost_ = true;
+  return all;
 }
 
 bool ListControl::readRows(std::vector<std::vector<std::unique_ptr<ControlSetting>>>& out) {
-  commitEdit();
+  // The rows would hold what the cell had before the edit the user made.
+  if (!commitEdit() || editLost_) return false;
   const int32_t count = madeRows_;
   if (hostRows() != count) return false;
   std::vector<std::vector<std::unique_ptr<ControlSetting>>> read(static_cast<std::size_t>(count));

@@ -66,11 +66,14 @@ class ListControl : public DialogControl {
   void setValue(int32_t row, int32_t column, const ControlSetting& value);
   // The value stored for a cell, else its text as a StringSetting; null outside the grid.
   std::unique_ptr<ControlSetting> value(int32_t row, int32_t column) const;
-  // Writes the edit controls' values into the row being edited (before the rows are read).
-  void commitEdit();
+  // Writes the edit controls' values into the row being edited (before the rows are read);
+  // false when an edit control's value cannot be read (that cell keeps its value, and the
+  // list then no longer reads, see readRows).
+  bool commitEdit();
   // Every row's values by column, the edit controls' values written back first. False, with
-  // out unchanged, when the host's row count is not the rows this list made or a cell cannot
-  // be read: a caller must not take a short or empty list for the rows.
+  // out unchanged, when the host's row count is not the rows this list made, a cell cannot
+  // be read or an edit could not be written back: a caller must not take a short or empty
+  // list for the rows.
   bool readRows(std::vector<std::vector<std::unique_ptr<ControlSetting>>>& out);
 
   // On initialise the edit controls are hidden; a change of selection runs the editing cycle;
@@ -88,6 +91,7 @@ class ListControl : public DialogControl {
   std::vector<ListColumnStyle> columns_;
   std::vector<FieldProxy> proxies_;  // by column
   int32_t editRow_ = -1;
+  bool editLost_ = false;  // an edit control's value could not be written back
   int32_t madeRows_ = 0;  // rows inserted less rows deleted, as the host confirmed them
 };
 

@@ -273,6 +273,8 @@ bool Drawing::readHeader(ElementLink& link, platform::ElementHeader* header) {
 }
 
 bool Drawing::store(Element& element, bool asNew) {
+  // Its memo parts are empty, not the element's.
+  if (element.memoReadFailed()) return record(platform::kErrBadParameter);
   if (!activate()) return false;
   std::unique_ptr<platform::ElementRecord> host_record = element.hostRecord();
   int32_t mask = 0;
@@ -541,8 +543,15 @@ std::unique_ptr<Element> Drawing::getElement(const ElementLink& link, const Filt
   std::unique_ptr<Element> made = Environment::instance().models().creators.create(element, resolved);
   if (!made) return nullptr;
   made->setDrawing(this);
-  if (filter && !filter->accept(*made)) return nullptr;
-  if (!deferMemoLoading()) made->loadMemo(platform::kMemoAll, nullptr);
+  const bool accepted = !filter || filter->accept(*made);
+  if (accepted && !deferMemoLoading()) made->loadMemo(platform::kMemoAll, nullptr);
+  // An element whose memo the host failed to give may have been refused for reads that
+  // failed: the walk is then incomplete.
+  if (made->memoReadFailed()) {
+    walkFailed_ = true;
+    return nullptr;
+  }
+  if (!accepted) return nullptr;
   return made;
 }
 

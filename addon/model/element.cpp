@@ -27,7 +27,8 @@ Element::Element(const Element& other)
       record_(other.record_),
       transforms_(other.transforms_ ? std::make_unique<TransformList>(*other.transforms_) : nullptr),
       drawing_(other.drawing_),
-      defaultsLoaded_(other.defaultsLoaded_) {}
+      defaultsLoaded_(other.defaultsLoaded_),
+      memoFailed_(other.memoFailed_) {}
 
 Element::~Element() = default;
 
@@ -227,7 +228,8 @@ platform::GSErr Element::loadDefaultsRecord() {
   return err;
 }
 
-std::unique_ptr<ElementMemoStore> Element::fetchMemo(int32_t mask) const {
+std::unique_ptr<ElementMemoStore> Element::fetchMemo(int32_t mask, bool* failed) const {
+  if (failed) *failed = false;
   Drawing* d = drawing_;
   if (!d) {
     if (!link_.isResolved()) return nullptr;
@@ -236,7 +238,11 @@ std::unique_ptr<ElementMemoStore> Element::fetchMemo(int32_t mask) const {
     d = project ? project->drawing(link_.database()) : nullptr;
   }
   if (!d) return nullptr;
-  return d->getMemo(link_, mask);
+  std::unique_ptr<ElementMemoStore> memo = d->getMemo(link_, mask);
+  // The host answers an element without a memo with an empty one: no memo at all is a read
+  // that failed.
+  if (!memo && failed) *failed = true;
+  return memo;
 }
 
 // ---- creators ----

@@ -128,12 +128,16 @@ class Element {
   uint32_t variation() const { return header().variation; }
   // True when the stored record came from the host's defaults.
   bool defaultsLoaded() const { return defaultsLoaded_; }
+  // True when the host failed to give the element's memo: the memo parts then read as empty
+  // (their reads answer false) and the element is not stored.
+  bool memoReadFailed() const { return memoFailed_; }
 
  protected:
   // Fills the stored record from the host's defaults for the kind; the host's result.
   platform::GSErr loadDefaultsRecord();
-  // Asks the element's drawing for its memo; null when there is none.
-  std::unique_ptr<ElementMemoStore> fetchMemo(int32_t mask) const;
+  // Asks the element's drawing for its memo; null when there is none. With failed, says
+  // whether the null is the host's failure rather than a memo there is not to read.
+  std::unique_ptr<ElementMemoStore> fetchMemo(int32_t mask, bool* failed = nullptr) const;
   // The host's box of the element, its z measured from the element's elevation; null when
   // the host has none.
   std::unique_ptr<CadCube> hostBox() const;
@@ -147,6 +151,7 @@ class Element {
   std::unique_ptr<TransformList> transforms_;
   Drawing* drawing_ = nullptr;
   bool defaultsLoaded_ = false;
+  bool memoFailed_ = false;
   mutable std::unique_ptr<Element3D> model3D_;
 };
 

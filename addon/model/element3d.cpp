@@ -42,8 +42,12 @@ const Body::Data::EdgeList& Body::edges() const { return *data_->edges; }
 const Body::Data::VertList& Body::vertices() const { return *data_->vertices; }
 
 bool Body::read(int32_t index) {
+  failed_ = false;
   platform::Component3DRecord record;
-  if (!component(platform::kComponentBody, index, 0, record)) return false;
+  if (!component(platform::kComponentBody, index, 0, record)) {
+    failed_ = true;
+    return false;
+  }
   const platform::Body3DRecord body = record.data.body;
   if (body.polygonCount <= 0 || body.edgeCount <= 0 || body.vertexCount <= 0) return false;
   Matrix4x4 matrix(body.matrix);
@@ -54,6 +58,7 @@ bool Body::read(int32_t index) {
   for (int32_t p = 1; p <= body.polygonCount; ++p) {
     if (!readPolygon(index, p, matrix, identity, links)) {
       data_.reset(new Data(0, 0, 0));
+      failed_ = true;
       return false;
     }
   }
@@ -138,24 +143,39 @@ bool Body::readVertex(int32_t body, int32_t vertex, const Matrix4x4& matrix, boo
 }
 
 Element3D::Element3D(const ElementLink& link, Project*) : link_(link), bodies_(new BodyList) {
-  // The model is read from the 3D database; the current one is restored afterwards.
+  // The model is read from the 3D database; the current one is restored afterwards. Without
+  // the current one to go back to, or the model to go to, nothing is read.
   platform::DatabaseRecord previous{};
-  bool restore = host().call(&HostFunctionTable::HostDatabase, platform::fourcc("GDAT"), &previous.kind,
-                             &previous.index, &previous.number) == platform::kNoError;
+  if (host().call(&HostFunctionTable::HostDatabase, platform::fourcc("GDAT"), &previous.kind, &previous.index,
+                  &previous.number) != platform::kNoError) {
+    failed_ = true;
+    return;
+  }
   platform::DatabaseRecord model{kDatabaseModel, 0, 0, 0};
-  host().call(&HostFunctionTable::HostDatabase, platform::fourcc("CDAT"), &model, nullptr, nullptr);
+  if (host().call(&HostFunctionTable::HostDatabase, platform::fourcc("CDAT"), &model, nullptr, nullptr) !=
+      platform::kNoError) {
+    failed_ = true;
+    return;
+  }
   platform::Element3DInfo info{};
-  if (host().call(&HostFunctionTable::HostGetElement3DInfo, link.typeID(), link.index(), &info) == platform::kNoError &&
-      info.firstBody >= 1 && info.lastBody >= info.firstBody) {
+  const platform::GSErr err = host().call(&HostFunctionTable::HostGetElement3DInfo, link.typeID(), link.index(), &info);
+  // kErrBadIndex is the host's word for an element without bodies.
+  if (err != platform::kNoError && err != platform::kErrBadIndex) failed_ = true;
+  if (err == platform::kNoError && info.firstBody >= 1 && info.lastBody >= info.firstBody) {
     firstBody_ = info.firstBody;
     lastBody_ = info.lastBody;
     bodies_->reserve(std::size_t(std::min<int64_t>(int64_t(info.lastBody) - info.firstBody + 1, kReserveCap)));
-    for (int32_t b = info.firstBody; b <= info.lastBody; ++b) {
+    for (int32_t b = info.firstBody; b <= info.lastBody && !failed_; ++b) {
       boost::shared_ptr<Body> body(new Body);
       if (body->read(b) && body->hasFaces()) bodies_->push_back(body);
+      else if (body->readFailed()) failed_ = true;
     }
   }
-  if (restore) host().call(&HostFunctionTable::HostDatabase, platform::fourcc("CDAT"), &previous, nullptr, nullptr);
+  if (host().call(&HostFunctionTable::HostDatabase, platform::fourcc("CDAT"), &previous, nullptr, nullptr) !=
+      platform::kNoError)
+    failed_ = true;
+  // What was read before a failure is not the element's model.
+  if (failed_) bodies_->clear();
 }
 
 bool Element3D::extent(CadCube& box) const {

@@ -82,8 +82,10 @@ class Body {
 
   Body() : data_(new Data(0, 0, 0)) {}
   // Reads body index of the host's 3D model; false when it is empty or a read fails (the
-  // body then has no faces).
+  // body then has no faces, and readFailed() tells the two apart).
   bool read(int32_t index);
+  // True when the last read stopped because the host failed a component read.
+  bool readFailed() const { return failed_; }
 
   const Data::FaceList& faces() const;
   const Data::EdgeList& edges() const;
@@ -102,6 +104,7 @@ class Body {
                   int32_t& local);
 
   boost::shared_ptr<Data> data_;
+  bool failed_ = false;
   int32_t status_ = 0;
   int16_t colour_ = 0;
   int16_t material_ = 0;
@@ -125,9 +128,13 @@ class Element3D {
   const boost::shared_ptr<BodyList>& sharedBodies() const { return bodies_; }
   // The box of every body; false when there is none.
   bool extent(CadCube& box) const;
+  // True when the host failed a read, so that the bodies are not the element's whole model;
+  // an element the host has no bodies for reads as empty, not as failed.
+  bool readFailed() const { return failed_; }
 
  private:
   ElementLink link_;
+  bool failed_ = false;
   int32_t firstBody_ = 0;
   int32_t lastBody_ = -1;
   boost::shared_ptr<BodyList> bodies_;

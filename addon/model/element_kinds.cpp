@@ -153,7 +153,16 @@ bool ComponentElem::loadMemo(int32_t mask, MemoStore* store) {
   std::unique_ptr<ElementMemoStore> own;
   bool defaults = false;
   if (!store) {
-    own = fetchMemo(mask);
+    bool failed = false;
+    own = fetchMemo(mask, &failed);
+    if (failed) {
+      // Defaults standing in for parameters the host did not give would be taken for the
+      // element's own: the parts read as empty and the element is not stored.
+      memoFailed_ = true;
+      if (mask & platform::kMemoGables) GableMemo::setLoaded(true);
+      if (mask & platform::kMemoParams) ParameterMemo::setLoaded(true);
+      return false;
+    }
     // The library part's defaults stand in when the host has no parameters for the element.
     if ((mask & platform::kMemoParams) && (!own || !own->params())) defaults = loadDefaultParameters();
     if (!own) {

@@ -68,11 +68,7 @@ bool JointPrefs::loadDefaults() {
   JointPrefs read;
   read.loadingDefaults_ = true;
   const DefaultsSource source = readDefaultDocument(read, kDefaultFileName, "Default Joints", kDefaultDocument);
-  if (source == DefaultsSource::noFolder) return false;
-  if (source == DefaultsSource::damaged || (source == DefaultsSource::userFile && read.joints().empty())) {
-    reportUnreadableDefaults(kDefaultFileName, "Default Joints");
-    return false;
-  }
+  if (!acceptDefaults(source, !read.joints().empty(), kDefaultFileName, "Default Joints")) return false;
   joints() = std::move(read.joints());
   return true;
 }

@@ -17,6 +17,16 @@ namespace {
 // The error list and its message for a default file that does not read.
 constexpr int32_t kErrorStrings = 32524;
 constexpr int32_t kUnreadableDefaultsError = 25;
+constexpr int32_t kDefaultsFolderLostWarning = 31;
+
+// A defaults message of the error list followed by the default file's name.
+lunvik::CadString defaultsMessage(int32_t errorIndex, int32_t nameIndex, const char* fallbackName) {
+  lunvik::CadString text = lunvik::Environment::instance().string(kErrorStrings, errorIndex);
+  text += " (";
+  text += defaultText(kPrefsDefaultStrings, nameIndex, fallbackName);
+  text += ".xml)";
+  return text;
+}
 
 }  // namespace
 
@@ -42,10 +52,10 @@ bool translateFieldKey(lunvik::CadString& key, const PrefsField* fields, std::si
   return false;
 }
 
-std::unique_ptr<lunvik::DataFile> userDefaultFile(int32_t nameIndex, const char* fallbackName) {
+std::unique_ptr<lunvik::DataFile> userDefaultFile(int32_t nameIndex, const char* fallbackName, bool* folderFailed) {
   lunvik::Addon* addon = lunvik::theAddon();
   if (!addon) return nullptr;
-  std::unique_ptr<lunvik::CadString> folder = addon->preferencesFolder();
+  std::unique_ptr<lunvik::CadString> folder = addon->preferencesFolder(folderFailed);
   if (!folder || folder->empty()) return nullptr;
   lunvik::CadString path = *folder;
   const char last = path[path.size() - 1];
@@ -76,10 +86,11 @@ bool readDocument(lunvik::Shipping& package, lunvik::DataFile& file) {
 
 DefaultsSource readDefaultDocument(lunvik::Shipping& package, int32_t nameIndex, const char* fallbackName,
                                    int32_t resourceId) {
-  std::unique_ptr<lunvik::DataFile> file = userDefaultFile(nameIndex, fallbackName);
-  if (!file) return DefaultsSource::noFolder;
+  bool folderFailed = false;
+  std::unique_ptr<lunvik::DataFile> file = userDefaultFile(nameIndex, fallbackName, &folderFailed);
+  if (!file && !folderFailed) return DefaultsSource::noFolder;
   // The user's file replaces the embedded defaults; an empty one is no list of defaults.
-  if (file->exists()) {
+  if (file && file->exists()) {
     int64_t bytes = 0;
     if (!file->size(bytes) || bytes == 0) return DefaultsSource::damaged;
     return readDocument(package, *file) ? DefaultsSource::userFile : DefaultsSource::damaged;
@@ -87,17 +98,35 @@ DefaultsSource readDefaultDocument(lunvik::Shipping& package, int32_t nameIndex,
   auto document = lunvik::Environment::instance().resource(platform::kResourceFile, resourceId);
   if (document && !document->empty())
     lunvik::XMLReader().read(package, reinterpret_cast<const char*>(document->data()), document->size());
-  return DefaultsSource::embedded;
+  return file ? DefaultsSource::embedded : DefaultsSource::folderLost;
 }
 
 void reportUnreadableDefaults(int32_t nameIndex, const char* fallbackName) {
-  lunvik::CadString text = lunvik::Environment::instance().string(kErrorStrings, kUnreadableDefaultsError);
-  if (std::unique_ptr<lunvik::DataFile> file = userDefaultFile(nameIndex, fallbackName)) {
-    text += " (";
-    text += file->name();
-    text += ")";
+  lunvik::ErrorAlert().show(defaultsMessage(kUnreadableDefaultsError, nameIndex, fallbackName));
+}
+
+void reportDefaultsFolderLost(int32_t nameIndex, const char* fallbackName) {
+  lunvik::WarnAlert().show(defaultsMessage(kDefaultsFolderLostWarning, nameIndex, fallbackName));
+}
+
+bool acceptDefaults(DefaultsSource source, bool listed, int32_t nameIndex, const char* fallbackName) {
+  switch (source) {
+    case DefaultsSource::damaged:
+      reportUnreadableDefaults(nameIndex, fallbackName);
+      return false;
+    case DefaultsSource::userFile:
+      if (listed) return true;
+      reportUnreadableDefaults(nameIndex, fallbackName);
+      return false;
+    case DefaultsSource::folderLost:
+      reportDefaultsFolderLost(nameIndex, fallbackName);
+      return true;
+    case DefaultsSource::embedded:
+      return true;
+    case DefaultsSource::noFolder:
+      return false;
   }
-  lunvik::ErrorAlert().show(text);
+  return false;
 }
 
 }  // namespace varnholt

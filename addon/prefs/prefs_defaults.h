@@ -46,8 +46,10 @@ std::unique_ptr<lunvik::Shipping> prefsUnit(T* field, const char* tag) {
 
 // The user's default file of a package: string nameIndex of list 32525 (fallbackName when that
 // string is empty) followed by ".xml", in the add-on's preferences folder, with the host file
-// type and creator of default files. Null when the add-on has no preferences folder.
-std::unique_ptr<lunvik::DataFile> userDefaultFile(int32_t nameIndex, const char* fallbackName);
+// type and creator of default files. Null when the add-on has no preferences folder, or when
+// the host failed to find it, which folderFailed then tells (set only on failure).
+std::unique_ptr<lunvik::DataFile> userDefaultFile(int32_t nameIndex, const char* fallbackName,
+                                                  bool* folderFailed = nullptr);
 
 // Writes package into file as a document (the XML declaration first). False when the file
 // cannot be written.
@@ -62,17 +64,28 @@ enum class DefaultsSource {
   userFile,  // the user's default file, read completely
   embedded,  // the embedded document (there is no user's file)
   noFolder,  // there is no preferences folder: nothing was read
+  folderLost,  // the embedded document: the host failed to find the preferences folder
   damaged,   // the user's file is empty or does not read completely: package is partly filled
 };
 
 // Reads a package's defaults into package (a fresh one): the user's default file when it
-// exists (then the only source), else the embedded resource FILE resourceId when it holds any
-// text.
+// exists (then the only source), else (no such file, or a folder the host failed to find)
+// the embedded resource FILE resourceId when it holds any text.
 DefaultsSource readDefaultDocument(lunvik::Shipping& package, int32_t nameIndex, const char* fallbackName,
                                    int32_t resourceId);
 
 // Shows the add-on's error alert for a user's default file that is empty, does not read or
 // lists nothing, with the file's name.
 void reportUnreadableDefaults(int32_t nameIndex, const char* fallbackName);
+
+// Shows the add-on's warning that the embedded defaults stood in for the user's default file
+// of a package because the host failed to find the preferences folder, with the file's name.
+void reportDefaultsFolderLost(int32_t nameIndex, const char* fallbackName);
+
+// How a package's loadDefaults takes what readDefaultDocument found: true when the defaults
+// read are to replace the package's list (listed: whether they list anything), after the
+// alert a damaged or unlisted user's file, or a lost folder, calls for; false without a
+// folder.
+bool acceptDefaults(DefaultsSource source, bool listed, int32_t nameIndex, const char* fallbackName);
 
 }  // namespace varnholt

@@ -1,7 +1,6 @@
 #include "prefs/project_prefs_dialog.h"
 
 #include "prefs/project_prefs.h"
-#include "runtime/alert.h"
 #include "runtime/environment.h"
 
 namespace varnholt {
@@ -26,15 +25,17 @@ void ProjectPrefsDialog::setupControls() {
 
 void ProjectPrefsDialog::accept() {
   lunvik::CadString projectNo, personID;
-  // A field the host cannot read would be stored as an empty text.
-  if (!projectNo_->readText(projectNo) || !personID_->readText(personID)) {
-    lunvik::ErrorAlert().show(lunvik::Environment::instance().string(kErrorStrings, kUnreadableFieldError));
+  bool loadTimber = false, loadSteel = false;
+  // A field the host cannot read would be stored as an empty text or an unchecked box.
+  if (!projectNo_->readText(projectNo) || !personID_->readText(personID) || !loadTimber_->readChecked(loadTimber) ||
+      !loadSteel_->readChecked(loadSteel)) {
+    reportUnreadFields(lunvik::Environment::instance().string(kErrorStrings, kUnreadableFieldError));
     return;
   }
   prefs_.projectNo = projectNo;
   prefs_.personID = personID;
-  prefs_.loadTimber = loadTimber_->checked();
-  prefs_.loadSteel = loadSteel_->checked();
+  prefs_.loadTimber = loadTimber;
+  prefs_.loadSteel = loadSteel;
 }
 
 }  // namespace varnholt

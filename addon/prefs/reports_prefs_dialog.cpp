@@ -143,17 +143,19 @@ bool TimberPrefsDialog::rowsInto(TimberPrefs& timbers) {
 void TimberPrefsDialog::accept() {
   // The texts and the list first: what cannot be read leaves both packages as they were.
   lunvik::CadString prefix, suffix;
-  if (!prefix_->readText(prefix) || !suffix_->readText(suffix)) {
-    lunvik::ErrorAlert().show(lunvik::Environment::instance().string(kErrorStrings, kUnreadableFieldError));
+  double labour = 0, lengthInc = 0, sectionInc = 0;
+  int32_t padding = 0;
+  if (!prefix_->readText(prefix) || !suffix_->readText(suffix) || !labour_->readValue(labour) ||
+      !lengthInc_->readValue(lengthInc) || !sectionInc_->readValue(sectionInc) || !padding_->readValue(padding)) {
+    reportUnreadFields(lunvik::Environment::instance().string(kErrorStrings, kUnreadableFieldError));
     return;
   }
   if (!rowsInto(timbers_)) return;
-  project_.labourCost = labour_->value();
-  project_.lengthInc = lengthInc_->value();
-  project_.sectionInc = sectionInc_->value();
+  project_.labourCost = labour;
+  project_.lengthInc = lengthInc;
+  project_.sectionInc = sectionInc;
   project_.numPrefix = prefix;
   project_.numSuffix = suffix;
-  int32_t padding = padding_->value();
   project_.numPadding = short(std::max<int32_t>(0, std::min<int32_t>(padding, std::numeric_limits<short>::max())));
 }
 

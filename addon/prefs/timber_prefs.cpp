@@ -66,11 +66,7 @@ bool TimberPrefs::loadDefaults() {
   TimberPrefs read;
   read.loadingDefaults_ = true;
   const DefaultsSource source = readDefaultDocument(read, kDefaultFileName, "Default Timbers", kDefaultDocument);
-  if (source == DefaultsSource::noFolder) return false;
-  if (source == DefaultsSource::damaged || (source == DefaultsSource::userFile && read.specifications().empty())) {
-    reportUnreadableDefaults(kDefaultFileName, "Default Timbers");
-    return false;
-  }
+  if (!acceptDefaults(source, !read.specifications().empty(), kDefaultFileName, "Default Timbers")) return false;
   specifications() = std::move(read.specifications());
   return true;
 }

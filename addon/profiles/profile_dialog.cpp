@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t kNameStrings = 32521;
 constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kUnreadableFieldError = 29;
 
 // The items: the Type pop-up, the name, the three value fields with their labels, the Library
 // pop-up.
@@ -109,7 +110,17 @@ bool ProfileDialog::ChangeProfileType::itemChanged(lunvik::ItemEvent&) {
 }
 
 bool ProfileDialog::confirm(lunvik::ActionEvent& event) {
-  const CadString name = trimmedProfileName(name_->text());
+  CadString typed;
+  int32_t kind = 0, folder = 0;
+  double thickness = 0, length = 0, sweep = 0;
+  // A field the host cannot read would make a part of the wrong kind, size or folder.
+  if (!name_->readText(typed) || !type_->readSelectedValue(kind) || !folder_->readSelectedValue(folder) ||
+      (kind == 0 && !depth_->readValue(thickness)) || (kind == 1 && !length_->readValue(length)) ||
+      (kind == 2 && !sweep_->readValue(sweep))) {
+    reportUnreadFields(text(kErrorStrings, kUnreadableFieldError));
+    return true;
+  }
+  const CadString name = trimmedProfileName(typed);
   const ProfileNameProblem problem = checkProfileName(name, library_);
   if (problem != ProfileNameProblem::none) {
     const int32_t item = problem == ProfileNameProblem::empty ? 15 : problem == ProfileNameProblem::taken ? 16 : 45;
@@ -117,17 +128,15 @@ bool ProfileDialog::confirm(lunvik::ActionEvent& event) {
     event.reply(0);
     return true;
   }
-  const int32_t kind = type_->selectedValue();
-  const int32_t folder = folder_->selectedValue();
   prefs_.profileName = name;
   if (folder >= 0 && std::size_t(folder) < folders_.size()) {
     prefs_.profileLibrary = folders_[std::size_t(folder)].label;
     prefs_.profilePath = folders_[std::size_t(folder)].path;
   }
   if (kind >= 0 && kind <= 2) prefs_.profileType = ProfilePrefs::Type(kind);
-  if (kind == 0) prefs_.profileThick = depth_->value();
-  else if (kind == 1) prefs_.profileLength = length_->value();
-  else if (kind == 2) prefs_.profileSweep = sweep_->value();
+  if (kind == 0) prefs_.profileThick = thickness;
+  else if (kind == 1) prefs_.profileLength = length;
+  else if (kind == 2) prefs_.profileSweep = sweep;
   return true;
 }
 

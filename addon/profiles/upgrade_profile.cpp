@@ -32,6 +32,7 @@ namespace {
 constexpr int32_t kPromptStrings = 32522;
 constexpr int32_t kQuestionStrings = 32523;
 constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kUnreadTimbersError = 30;
 constexpr int32_t kUndoName = 10;
 const char* const kBlobTemplateName = "BlobTemplate";
 const char* const kUpgradeFolderName = "Lunvik Library";
@@ -338,17 +339,22 @@ bool updateObject(lunvik::Drawing& drawing, lunvik::Element& element, const Upgr
   return setKindUserData(*placed, "BLOB");
 }
 
-// Brings the members of a rebuilt profile part up to date with its defaults.
-void updateProfileMembers(lunvik::Drawing& drawing, const PartRun& run, ParametricSource& part) {
+// Brings the members of a rebuilt profile part up to date with its defaults; false when the
+// host failed to give a member's settings, body or quantities (it is then not updated).
+bool updateProfileMembers(lunvik::Drawing& drawing, const PartRun& run, ParametricSource& part) {
   lunvik::ParameterList defaults;
-  if (!defaultsOf(part, defaults)) return;
+  if (!defaultsOf(part, defaults)) return true;
+  bool read = true;
   for (lunvik::Element* element : run.objects) {
     auto* placed = dynamic_cast<lunvik::ComponentElem*>(element);
     if (!placed) continue;
     placed->setComponent(run.index, false, &defaults);
-    if (auto* member = dynamic_cast<Crafted*>(element)) member->recalculate(true);
+    auto* member = dynamic_cast<Crafted*>(element);
+    if (member) member->recalculate(true);
     else drawing.store(*placed);
+    if (placed->memoReadFailed() || (member && member->bodyReadFailed())) read = false;
   }
+  return read;
 }
 
 }  // namespace
@@ -382,7 +388,7 @@ UpgradeOutcome upgradeObjects(lunvik::Drawing& drawing, std::vector<std::unique_
   }
 
   CommandStep step(kUndoName);
-  bool any = false;
+  bool any = false, unread = false;
   for (PartRun& run : runs) {
     auto* first = dynamic_cast<Crafted*>(run.objects.front());
     std::unique_ptr<ParametricSource> part = partOf(library, run.index);
@@ -391,7 +397,7 @@ UpgradeOutcome upgradeObjects(lunvik::Drawing& drawing, std::vector<std::unique_
       ProfileKind kind;
       if (!profileKindOf(first->kind(), kind)) continue;
       if (!rebuildProfilePart(library, *part, kind)) continue;
-      updateProfileMembers(drawing, run, *part);
+      if (!updateProfileMembers(drawing, run, *part)) unread = true;
       any = true;
       continue;
     }
@@ -425,6 +431,7 @@ UpgradeOutcome upgradeObjects(lunvik::Drawing& drawing, std::vector<std::unique_
       lunvik::ElementLink link = object->link();
       if (std::unique_ptr<lunvik::Element> fresh = drawing.getElement(link, nullptr)) object = std::move(fresh);
     }
+  if (unread) lunvik::ErrorAlert().show(text(kErrorStrings, kUnreadTimbersError));
   return any ? UpgradeOutcome::upgraded : UpgradeOutcome::nothing;
 }
 

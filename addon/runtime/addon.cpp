@@ -95,8 +95,8 @@ void Addon::setMenuItemText(int16_t menuList, int32_t item, const CadString& tex
   host().call(&HostFunctionTable::HostInterface, fourcc("SMIT"), &ref, const_cast<char*>(text.c_str()), nullptr);
 }
 
-std::unique_ptr<CadString> Addon::preferencesFolder() const {
-  CadString folder = Environment::instance().applicationDataFolder();
+std::unique_ptr<CadString> Addon::preferencesFolder(bool* failed) const {
+  CadString folder = Environment::instance().applicationDataFolder(failed);
   if (folder.empty()) return nullptr;
   return std::make_unique<CadString>(folder);
 }

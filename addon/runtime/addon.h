@@ -76,8 +76,9 @@ class Addon : public Publisher {
   virtual void setMenuItemEnabled(int16_t menuList, int32_t item, bool enabled);
   // Sets a menu item's text.
   virtual void setMenuItemText(int16_t menuList, int32_t item, const CadString& text);
-  // The add-on's preferences folder.
-  virtual std::unique_ptr<CadString> preferencesFolder() const;
+  // The add-on's preferences folder; null when there is none, or when the host failed to
+  // find it, which failed then tells (set only on failure).
+  virtual std::unique_ptr<CadString> preferencesFolder(bool* failed = nullptr) const;
   // Registers a package: its code joins the type list, a copy goes to both stores.
   virtual void addPackage(const Package& package);
   // The registered package of code, or null.

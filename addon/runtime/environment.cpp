@@ -76,12 +76,17 @@ std::unique_ptr<ResourceBuffer> Environment::resource(uint32_t type, int32_t id)
   return std::make_unique<ResourceBuffer>(p + 4, p + 4 + length);
 }
 
-CadString Environment::applicationDataFolder() const {
+CadString Environment::applicationDataFolder(bool* failed) const {
   auto get = host_.operation(&HostFunctionTable::SysGetSpecialFolder);
   if (!get) return CadString();
   char path[4096];
   path[0] = '\0';
-  if (get(platform::kSystemFolderAppData, path, int32_t(sizeof path)) != platform::kNoError) return CadString();
+  const platform::GSErr err = get(platform::kSystemFolderAppData, path, int32_t(sizeof path));
+  if (err != platform::kNoError) {
+    // kErrBadIndex: the system has no such folder; anything else is a lookup that failed.
+    if (failed && err != platform::kErrBadIndex) *failed = true;
+    return CadString();
+  }
   path[sizeof path - 1] = '\0';
   CadString folder(path);
   if (folder.empty()) return folder;

@@ -43,8 +43,9 @@ class Environment {
   std::unique_ptr<ResourceBuffer> rawResource(uint32_t type, int32_t id) const;
   // The platform code written into module-data records.
   static constexpr uint16_t platformCode() { return 0x5757; }
-  // The user's application-data folder with a trailing backslash; empty when unknown.
-  CadString applicationDataFolder() const;
+  // The user's application-data folder with a trailing backslash; empty when unknown or
+  // when the host failed the lookup, which failed then tells (set only on failure).
+  CadString applicationDataFolder(bool* failed = nullptr) const;
   // A host special folder ('GSPF' with kind 7 or 5); null on failure.
   std::unique_ptr<CadString> hostFolder(int32_t kind) const;
   // The host's group-suspension state.

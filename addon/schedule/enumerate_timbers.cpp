@@ -24,6 +24,7 @@ constexpr double kEpsilon = 0.00001;
 constexpr int32_t kPromptStrings = 32522;
 constexpr int32_t kErrorStrings = 32524;
 constexpr int32_t kUnreadElementsError = 28;
+constexpr int32_t kUnreadableFieldError = 29;
 constexpr int32_t kUndoStrings = 32526;
 constexpr int32_t kProgressTitle = 17;
 constexpr int32_t kProgressText = 18;
@@ -76,8 +77,13 @@ void EnumerateDialog::setupControls() {
 }
 
 void EnumerateDialog::accept() {
-  prefs_.numberNewOnly = newOnly_->checked();
-  prefs_.groupWithExisting = group_->checked();
+  bool newOnly = false, group = false;
+  if (!newOnly_->readChecked(newOnly) || !group_->readChecked(group)) {
+    reportUnreadFields(text(kErrorStrings, kUnreadableFieldError));
+    return;
+  }
+  prefs_.numberNewOnly = newOnly;
+  prefs_.groupWithExisting = group;
 }
 
 // ---- the order and the step ----
@@ -170,6 +176,13 @@ bool EnumerateTimbers::run() {
     if (progress) progress->setPhase(1, text(kPromptStrings, kProgressText), int32_t(candidates.size()));
     for (auto& member : candidates) {
       member->recalculate(true);
+      // Sizes the host did not give would number the member with the wrong group.
+      if (member->bodyReadFailed() || member->timberElement().memoReadFailed()) {
+        if (progress) progress->close();
+        addon->closeUndoStep(step);
+        lunvik::ErrorAlert().show(text(kErrorStrings, kUnreadElementsError));
+        return false;
+      }
       if (progress) progress->increment();
     }
   }

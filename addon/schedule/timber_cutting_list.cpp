@@ -25,6 +25,7 @@ constexpr int32_t kPromptStrings = 32522;
 constexpr int32_t kQuestionStrings = 32523;
 constexpr int32_t kErrorStrings = 32524;
 constexpr int32_t kUnreadElementsError = 28;
+constexpr int32_t kUnreadableFieldError = 29;
 constexpr int32_t kProgressTitle = 15;
 constexpr int32_t kProgressText = 16;
 constexpr int32_t kUnnumberedQuestion = 6;
@@ -76,9 +77,15 @@ void ReportingDialog::setupControls() {
 }
 
 void ReportingDialog::accept() {
-  prefs_.headingState = headings_->checked();
-  prefs_.reportType = type_->selected() == 1 ? ProjectPrefs::Report::cutlist : ProjectPrefs::Report::schedule;
-  prefs_.useSelection = selectionEnabled_ && selection_->checked();
+  bool headings = false, selection = false;
+  int32_t type = 0;
+  if (!headings_->readChecked(headings) || !type_->readSelected(type) || !selection_->readChecked(selection)) {
+    reportUnreadFields(text(kErrorStrings, kUnreadableFieldError));
+    return;
+  }
+  prefs_.headingState = headings;
+  prefs_.reportType = type == 1 ? ProjectPrefs::Report::cutlist : ProjectPrefs::Report::schedule;
+  prefs_.useSelection = selectionEnabled_ && selection;
 }
 
 // ---- writeReport ----
@@ -96,8 +103,13 @@ ReportOutcome writeReport(lunvik::DataFile& file, MemberSelection& members) {
     if (progress) progress->setPhase(1, text(kPromptStrings, kProgressText), int32_t(members.size()));
     for (auto& member : members) {
       list.addMember(*member);
+      if (list.hasUnread()) break;
       if (progress) progress->increment();
     }
+  }
+  if (list.hasUnread()) {
+    lunvik::ErrorAlert().show(text(kErrorStrings, kUnreadElementsError));
+    return ReportOutcome::failed;
   }
   if (list.hasUnnumbered() && lunvik::ConfirmAlert().show(text(kQuestionStrings, kUnnumberedQuestion)) != 1)
     return ReportOutcome::cancelled;

@@ -73,6 +73,11 @@ bool TimberList::addMember(FramingMember& member) {
     return false;
   }
   member.recalculate(false);
+  // A failed read would give a row of zero sizes, volumes and cost.
+  if (member.bodyReadFailed() || member.timberElement().memoReadFailed()) {
+    unread_ = true;
+    return false;
+  }
   push_back(new TimberData(timberDataOf(member, name, costing_)));
   if ((*this)[size() - 1].number == 0) unnumbered_ = true;
   return true;

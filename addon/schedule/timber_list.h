@@ -60,13 +60,16 @@ class TimberList : public lunvik::BaseElemSelection, public lunvik::Vector<Timbe
   // appended. Always false: the element itself is not added (it is deleted).
   bool add(lunvik::Element* element) override;
   // Recalculates member (without rebuild) and appends its record, or notes it as skipped
-  // when its library part is not loaded; false when skipped.
+  // when its library part is not loaded, or as unread when the host failed to give its
+  // memo, 3D body or quantities; false when skipped or unread.
   bool addMember(FramingMember& member);
 
   // Whether a member with `TimberNo` 0 was added.
   bool hasUnnumbered() const { return unnumbered_; }
   // Whether a member was skipped because its library part is not loaded.
   bool hasSkipped() const { return skipped_; }
+  // Whether a member could not be read from the host: the records are then not the report.
+  bool hasUnread() const { return unread_; }
   // The records, copied out in list order.
   std::vector<TimberData> records() const;
 
@@ -79,6 +82,7 @@ class TimberList : public lunvik::BaseElemSelection, public lunvik::Vector<Timbe
   std::unordered_map<int64_t, std::pair<bool, lunvik::CadString>> parts_;
   bool unnumbered_ = false;
   bool skipped_ = false;
+  bool unread_ = false;
 };
 
 }  // namespace varnholt

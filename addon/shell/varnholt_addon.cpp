@@ -64,15 +64,18 @@ void VarnholtAddon::reportUnreadModuleData(const lunvik::CadString& package, boo
   else lunvik::ErrorAlert().show(text);
 }
 
-std::unique_ptr<lunvik::CadString> VarnholtAddon::preferencesFolder() const {
-  lunvik::CadString folder = lunvik::Environment::instance().applicationDataFolder();
+std::unique_ptr<lunvik::CadString> VarnholtAddon::preferencesFolder(bool* failed) const {
+  lunvik::CadString folder = lunvik::Environment::instance().applicationDataFolder(failed);
   lunvik::CadString name = lunvik::Environment::instance().string(kDefaultStrings, 12);
   if (folder.empty() || name.empty()) return nullptr;
   folder += name;
   auto kind = lunvik::host().operation(&platform::HostFunctionTable::IOPathKind);
   auto create = lunvik::host().operation(&platform::HostFunctionTable::IOCreateFolder);
   if (!kind || kind(folder.c_str()) != 2) {
-    if (!create || create(folder.c_str()) != platform::kNoError) return nullptr;
+    if (!create || create(folder.c_str()) != platform::kNoError) {
+      if (failed) *failed = true;
+      return nullptr;
+    }
   }
   return std::make_unique<lunvik::CadString>(folder);
 }

@@ -25,7 +25,7 @@ class VarnholtAddon : public lunvik::Addon {
   // A warning naming the package that did not read; an error when the host was not told.
   void reportUnreadModuleData(const lunvik::CadString& package, bool hostTold) override;
   // The "Trestlar" folder in the user's application-data folder, created when missing.
-  std::unique_ptr<lunvik::CadString> preferencesFolder() const override;
+  std::unique_ptr<lunvik::CadString> preferencesFolder(bool* failed = nullptr) const override;
   // The base behaviour, then the library folder check for a new or opened project.
   bool beforeHostEvent(lunvik::HostEvent& event) override;
   // The base behaviour, then: after a merge the macro is regenerated; after a new or opened

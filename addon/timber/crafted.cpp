@@ -637,16 +637,15 @@ bool Crafted::cutPlanes(CutList& list) const {
   return true;
 }
 
-bool Crafted::bodyPoints(std::vector<CadPoint>& preferred, std::vector<CadPoint>& others,
-                         lunvik::CadCube& block) const {
+bool Crafted::bodyPoints(const lunvik::Element3D& model, std::vector<CadPoint>& preferred,
+                         std::vector<CadPoint>& others, lunvik::CadCube& block) const {
   Matrix3x3 m;
   CadPoint offset;
   if (!orientation(m) || !anchorOffset(offset, true)) return false;
   Matrix3x3 inverse = m.transpose();
   CadPoint at = placement();
-  std::unique_ptr<lunvik::Element3D> model = element3D();
   bool any = false;
-  for (const auto& body : model->bodies()) {
+  for (const auto& body : model.bodies()) {
     const auto& vertices = body->vertices();
     std::vector<char> used(vertices.size(), 0);
     const auto& edges = body->edges();
@@ -691,9 +690,19 @@ void takeSpots(const std::vector<CadPoint>& set, std::size_t room, std::vector<C
 }  // namespace
 
 bool Crafted::recalculate(bool rebuild) {
+  bodyReadFailed_ = false;
   lunvik::Drawing* drawing = timberDrawing();
   int32_t capacity = 0, columns = 0;
   if (!drawing || !parameterShape(parameters(), nameOf(kSpotsParameter), capacity, columns)) return false;
+  // Sizes measured from a body the host failed to give would be zeros: the member goes back
+  // to what it was then.
+  const lunvik::ParameterList before = parameters();
+  auto readFailed = [&]() {
+    bodyReadFailed_ = true;
+    parameters() = before;
+    store();
+    return false;
+  };
   // A hotspot array that cannot hold points is left as it is; the member is measured all the
   // same.
   const bool hasSpots = numberShape(parameters(), nameOf(kSpotsParameter), capacity, columns) && columns >= 3;
@@ -705,9 +714,11 @@ bool Crafted::recalculate(bool rebuild) {
   syncFromBox();
   // The host builds the body from the stored parameters: store what changed first.
   store();
+  std::unique_ptr<lunvik::Element3D> model = element3D();
+  if (model->readFailed()) return readFailed();
   std::vector<CadPoint> preferred, others;
   lunvik::CadCube block;
-  bool hasBody = bodyPoints(preferred, others, block);
+  bool hasBody = bodyPoints(*model, preferred, others, block);
   if (hasSpots) {
     std::vector<CadPoint> rows;
     rows.reserve(std::min<std::size_t>(std::size_t(capacity), preferred.size() + others.size()));
@@ -718,6 +729,7 @@ bool Crafted::recalculate(bool rebuild) {
   }
   const std::vector<CadPoint>& marks = preferred.empty() && measuredAlongAxis() ? others : preferred;
   bool ok = updateScheduleData(&marks, hasBody ? &block : nullptr);
+  if (bodyReadFailed_) return readFailed();
   store();
   return ok && hasSpots;
 }

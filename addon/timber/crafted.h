@@ -163,7 +163,8 @@ class Crafted {
   // Rebuilds the hotspots from the 3D body, then the schedule data; rebuild first forces a
   // fresh 3D body. False, changing nothing, without a drawing or a `spots` parameter; false
   // too when `spots` is no number array of three columns, which is then left as it is while
-  // the schedule data is measured.
+  // the schedule data is measured. False when the host fails to give the 3D body or the
+  // quantities (bodyReadFailed()): the parameters are then put back as they were.
   virtual bool recalculate(bool rebuild);
   // Stores the actual and bounding volumes (product members only; others do nothing).
   virtual bool updateScheduleData(const std::vector<lunvik::CadPoint>* preferredVertices,
@@ -213,6 +214,9 @@ class Crafted {
   // ---- helpers over the operations above ----
   // The kind of the class.
   virtual TimberKind kind() const = 0;
+  // True when the last recalculate stopped because the host failed to give the member's 3D
+  // body or quantities; a member without a body is measured as one and is no failure.
+  bool bodyReadFailed() const { return bodyReadFailed_; }
   // `swivel` as the user sees it: for a mirrored element 2pi minus the stored value.
   bool swivel(double& value) const;
   bool setSwivel(double value);
@@ -265,10 +269,13 @@ class Crafted {
   // True when the member is measured along its own axis by every vertex of its body, the
   // body marking no axis points of its own.
   virtual bool measuredAlongAxis() const { return false; }
-  // Hotspots and the bounding block of the 3D body in the axis-start frame, vertices that are
+  // Hotspots and the bounding block of a 3D model in the axis-start frame, vertices that are
   // no points left out; false without a body.
-  bool bodyPoints(std::vector<lunvik::CadPoint>& preferred, std::vector<lunvik::CadPoint>& others,
-                  lunvik::CadCube& block) const;
+  bool bodyPoints(const lunvik::Element3D& model, std::vector<lunvik::CadPoint>& preferred,
+                  std::vector<lunvik::CadPoint>& others, lunvik::CadCube& block) const;
+
+  // Set by recalculate, and by updateScheduleData when the host fails the quantities.
+  bool bodyReadFailed_ = false;
 };
 
 // A timber that is an object element.

@@ -278,9 +278,14 @@ bool FramingMember::updateScheduleData(const std::vector<CadPoint>* preferredVer
   query.accuracy = kQuantityAccuracy;
   platform::ElementQuantityRecord answer{};
   double volume = 0;
-  if (lunvik::host().call(&platform::HostFunctionTable::HostElementQuery, &query, &answer) == platform::kNoError &&
-      std::isfinite(answer.volume))
-    volume = answer.volume;
+  const platform::GSErr err = lunvik::host().call(&platform::HostFunctionTable::HostElementQuery, &query, &answer);
+  // kErrBadIndex: the host has no quantities for the element, whose volume is then 0; any
+  // other failure leaves the member as it is.
+  if (err != platform::kNoError && err != platform::kErrBadIndex) {
+    bodyReadFailed_ = true;
+    return false;
+  }
+  if (err == platform::kNoError && std::isfinite(answer.volume)) volume = answer.volume;
   bool ok = putNumber("actVol", volume);
   if (!boundingBlock) return ok;
 
@@ -468,7 +473,10 @@ bool Curved::curvedDimensions() {
   double radius = 0;
   if (!profileDepth(radius) || radius <= kTolerance || cache_.depth <= kTolerance) return false;
   int32_t count = 0;
-  if (getInteger(nameOf(kSpotCountParameter), count) && count == 0) recalculate(false);
+  if (getInteger(nameOf(kSpotCountParameter), count) && count == 0) {
+    recalculate(false);
+    if (bodyReadFailed()) return false;
+  }
   double width = 0;
   getNumber("timberWid", width);
   std::vector<CadPoint> rows;

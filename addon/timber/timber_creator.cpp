@@ -78,7 +78,12 @@ std::unique_ptr<Crafted> recognise(const platform::ElementRecord& record, const 
   }
   timber->setTimberDrawing(drawing);
   int32_t version = 0;
-  if (!timber->objectVersion(version)) return nullptr;
+  // A member whose settings the host failed to give stays one, so that its readers see
+  // memoReadFailed() rather than a plain object.
+  if (!timber->objectVersion(version)) {
+    if (timber->timberElement().memoReadFailed()) return timber;
+    return nullptr;
+  }
   if (version < 2) {
     timber->upgrade(version);
     timber->syncFromRotation();

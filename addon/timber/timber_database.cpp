@@ -22,6 +22,8 @@ constexpr double kEpsilon = 0.00001;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kQuestionStrings = 32523;
 constexpr int32_t kAssemblyWarning = 2;
+constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kUnreadTimbersError = 30;
 
 lunvik::Project* openProject() {
   lunvik::Addon* addon = lunvik::theAddon();
@@ -140,12 +142,17 @@ void TimberDatabase::beginOperation() {
   placement_.reset();
   newTimbers_ = 0;
   assemblyWarning_ = false;
+  unreadTimbers_ = false;
 }
 
 void TimberDatabase::endOperation() {
   if (assemblyWarning_) {
     lunvik::WarnAlert().show(lunvik::Environment::instance().string(kQuestionStrings, kAssemblyWarning));
     assemblyWarning_ = false;
+  }
+  if (unreadTimbers_) {
+    lunvik::ErrorAlert().show(lunvik::Environment::instance().string(kErrorStrings, kUnreadTimbersError));
+    unreadTimbers_ = false;
   }
   lunvik::Project* project = openProject();
   if (currentDrawing() && copied_) {
@@ -202,13 +209,22 @@ void TimberDatabase::copiedElement(const lunvik::ElementLink& link) {
 
 bool TimberDatabase::tagNewTimber(const lunvik::ElementLink& link) {
   std::unique_ptr<lunvik::Element> element = readCurrent(link);
-  if (!element || !tagFromId(*element)) return false;
+  if (!element) return false;
+  if (!tagFromId(*element)) {
+    // A part whose settings did not read may be a timber all the same.
+    if (element->memoReadFailed()) unreadTimbers_ = true;
+    return false;
+  }
 
   // The timber is rewritten whole, memo and all.
   lunvik::WholeMemoScope wholeMemo;
   std::unique_ptr<lunvik::Element> reread = readCurrent(element->link());
   auto* timber = dynamic_cast<Crafted*>(reread.get());
   if (!timber) return false;
+  if (timber->timberElement().memoReadFailed()) {
+    unreadTimbers_ = true;
+    return false;
+  }
   // The element's own placement is its placement point here.
   timber->setPlacement(timber->placement());
   if (auto* cut = dynamic_cast<lunvik::CutPlane*>(timber->timberDrawing())) {
@@ -234,8 +250,8 @@ bool TimberDatabase::tagNewTimber(const lunvik::ElementLink& link) {
       if (!bentProfile(*timber) && cuts < 1 && (member || level(*timber))) {
         timber->syncFromBox();
         if (member) member->layoutJoints(nullptr);
-      } else {
-        timber->recalculate(true);
+      } else if (!remeasure(*timber)) {
+        break;
       }
       timber->store();
       break;
@@ -243,8 +259,7 @@ bool TimberDatabase::tagNewTimber(const lunvik::ElementLink& link) {
     case TimberKind::custom:
     case TimberKind::extrusion:
     case TimberKind::lathe:
-      timber->recalculate(true);
-      timber->store();
+      if (remeasure(*timber)) timber->store();
       break;
     case TimberKind::assembly:
     case TimberKind::peg:
@@ -370,14 +385,25 @@ void TimberDatabase::refresh(Crafted& timber) {
   auto* member = dynamic_cast<FramingMember*>(&timber);
   double cuts = number(timber, timber.parameterName(kCutCountParameter).c_str());
   double spots = number(timber, timber.parameterName(kSpotCountParameter).c_str());
+  if (timber.timberElement().memoReadFailed()) {
+    unreadTimbers_ = true;
+    return;
+  }
   if (!timber.hasOwnPath() && cuts < 1 && spots < 1 && (member || level(timber))) {
     timber.syncFromBox();
     if (member) member->layoutJoints(nullptr);
-  } else {
-    timber.recalculate(true);
+  } else if (!remeasure(timber)) {
+    return;
   }
   if (member) numberStillValid(*member);
   timber.store();
+}
+
+bool TimberDatabase::remeasure(Crafted& timber) {
+  timber.recalculate(true);
+  if (!timber.bodyReadFailed() && !timber.timberElement().memoReadFailed()) return true;
+  unreadTimbers_ = true;
+  return false;
 }
 
 bool TimberDatabase::retagCopy(const lunvik::ElementLink& link) {

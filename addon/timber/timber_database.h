@@ -116,6 +116,9 @@ class TimberDatabase {
   void copiedElement(const lunvik::ElementLink& link);
   // Refreshes a timber's derived values, checks its number and stores it.
   void refresh(Crafted& timber);
+  // Recalculates a timber with a fresh body; false, noting it for the end of the operation,
+  // when the host failed to give its memo, body or quantities (it is then not to be stored).
+  bool remeasure(Crafted& timber);
   // Moves a timber read from a cut plane into the plan as a new element.
   bool moveIntoPlan(Crafted& timber, lunvik::CutPlane& from);
 
@@ -125,6 +128,7 @@ class TimberDatabase {
   std::optional<platform::DatabaseRecord> placement_;
   int32_t newTimbers_ = 0;
   bool assemblyWarning_ = false;
+  bool unreadTimbers_ = false;  // a timber could not be read, so it was not refreshed
 };
 
 }  // namespace varnholt

@@ -13,6 +13,7 @@
 #include "model/storey.h"
 #include "profiles/upgrade_profile.h"
 #include "runtime/addon.h"
+#include "runtime/alert.h"
 #include "runtime/environment.h"
 #include "timber/crafted.h"
 #include "tools/rubber_rotater.h"
@@ -28,6 +29,8 @@ using lunvik::Vector3;
 namespace {
 
 constexpr int32_t kPromptStrings = 32522;
+constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kUnreadElementsError = 28;
 constexpr int32_t kUndoName = 1;
 constexpr int32_t kProgressTitle = 32;
 constexpr int32_t kProgressText = 33;
@@ -70,8 +73,10 @@ bool MemberRotation::rotate(Crafted& member, bool store) const {
   if (!member.incline(incline) || !member.swivel(swivel)) return false;
   if (dynamic_cast<Blob*>(&member)) {
     int32_t count = 0;
-    if (member.getInteger(member.parameterName(kSpotCountParameter).c_str(), count) && count == 0)
+    if (member.getInteger(member.parameterName(kSpotCountParameter).c_str(), count) && count == 0) {
       member.recalculate(true);
+      if (member.bodyReadFailed()) return false;
+    }
   }
   // The member's length and minus its width, in a frame whose x runs along the axis.
   Vector3 u(1, 0, 0), v(0, -1, 0);
@@ -186,8 +191,12 @@ bool RotateTool::run(lunvik::Drawing& drawing) {
     std::vector<std::unique_ptr<Crafted>> before;
     for (auto& member : members) {
       std::unique_ptr<Crafted> was = member->cloneCrafted();
-      if (!rotation.rotate(*member, false)) continue;
-      if (!member->store()) {
+      const bool turned = rotation.rotate(*member, false);
+      // A member the host did not give whole stops the rotation as a refused one does.
+      const bool unread = member->bodyReadFailed() || member->timberElement().memoReadFailed();
+      if (unread) lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+      if (!turned && !unread) continue;
+      if (unread || !member->store()) {
         for (auto& done : before) done->store();
         before.clear();
         rotated = false;

@@ -739,9 +739,12 @@ int32_t dgItemKind(int16_t dialId, int16_t item) {
   DialogItem* i = itemOf(dialId, item);
   return i ? i->kind : platform::kDGNoItem;
 }
-double dgGetValue(int16_t dialId, int16_t item) {
+platform::GSErr dgGetValue(int16_t dialId, int16_t item, double* value) {
+  if (!value) return platform::kErrNullArgument;
   DialogItem* i = itemOf(dialId, item);
-  return i ? i->value : 0.0;
+  if (!i) return platform::kErrBadIndex;
+  *value = i->value;
+  return platform::kNoError;
 }
 void dgSetValue(int16_t dialId, int16_t item, double value) {
   DialogItem* i = itemOf(dialId, item);

@@ -1,5 +1,5 @@
 // Placed library parts: an object the host holds no parameters for takes its library part's
-// defaults, and it names its library part.
+// defaults (but not one whose memo the host failed to give), and it names its library part.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "model/element_kinds.h"
 #include "model/library.h"
 #include "model_fixture.h"
+#include "support/failing_host.h"
 
 namespace {
 
@@ -89,6 +90,42 @@ TEST_F(ComponentElemTest, APartTheHostDoesNotKnowLeavesTheListEmpty) {
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->parameters().count(), 0);
   EXPECT_FALSE(object->parametersAreDefaults());
+}
+
+TEST_F(ComponentElemTest, AMemoTheHostFailsToGiveIsNeitherTheDefaultsNorStored) {
+  standin::HostElement& withNone = bare(bracket_, 0, 0);
+  standin::HostElement* withOwn = place(1, 0, {{"length", 2.5}});
+  ASSERT_NE(withOwn, nullptr);
+  // Read on demand and read whole, of an object without parameters and one with its own.
+  for (bool whole : {false, true}) {
+    for (standin::HostElement* placed : {&withNone, withOwn}) {
+      const std::size_t stored = placed->parameters.size();
+      std::unique_ptr<lunvik::Object> object;
+      double length = 0;
+      bool gotLength = false;
+      ASSERT_TRUE(testing_support::withFailingCall("HostGetElementMemo", 1, [&] {
+        lunvik::WholeMemoScope scope;
+        lunvik::setDeferMemoLoading(!whole);
+        object = read(*placed);
+        gotLength = object && object->number("length", length);
+      }));
+      ASSERT_NE(object, nullptr);
+      EXPECT_TRUE(object->memoReadFailed());
+      EXPECT_FALSE(object->parametersAreDefaults());
+      EXPECT_FALSE(gotLength);
+      EXPECT_EQ(object->parameter("reach"), nullptr);
+      // Stored, it would lose the parameters it has.
+      EXPECT_FALSE(plan().store(*object));
+      EXPECT_EQ(placed->parameters.size(), stored);
+    }
+  }
+  // Read from a sound host, each is as it was.
+  auto fresh = read(withNone);
+  EXPECT_EQ(fresh->parameters().count(), 6);
+  EXPECT_TRUE(fresh->parametersAreDefaults());
+  double length = 0;
+  ASSERT_TRUE(read(*withOwn)->number("length", length));
+  EXPECT_DOUBLE_EQ(length, 2.5);
 }
 
 TEST_F(ComponentElemTest, AnObjectNamesItsLibraryPart) {

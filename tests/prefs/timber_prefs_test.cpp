@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "prefs_fixture.h"
 #include "runtime/environment.h"
 #include "storage/object_store.h"
+#include "support/failing_host.h"
 #include "support/legacy_block.h"
 
 namespace {
@@ -26,7 +28,16 @@ std::vector<std::pair<std::string, double>> specifications(const TimberPrefs& pr
   return out;
 }
 
-class TimberPrefsTest : public prefs_test::PrefsHost {};
+class TimberPrefsTest : public prefs_test::PrefsHost {
+ protected:
+  // The text of the file at path, read through the host.
+  static std::string hostText(const lunvik::CadString& path) {
+    lunvik::DataFile file(path);
+    std::string text;
+    EXPECT_TRUE(file.readAll(text));
+    return text;
+  }
+};
 
 TEST_F(TimberPrefsTest, EmbedsTheDefaultTimbersAndCompletesAnEmptyListWithThem) {
   TimberPrefs expected;
@@ -66,6 +77,39 @@ TEST_F(TimberPrefsTest, TakesTheUsersDefaultFileWhenThereIsOne) {
   EXPECT_EQ(host().alerts()[0].kind, platform::kAlertError);
   EXPECT_FALSE(prefs.loadDefaults());
   EXPECT_EQ(specifications(prefs), specifications(mine));  // left as it was
+}
+
+TEST_F(TimberPrefsTest, WhenTheFolderLookupFailsTheEmbeddedTimbersStandInWithAWarning) {
+  const std::vector<std::pair<std::string, double>> embedded = {
+      {"Softwood", 400}, {"Green", 500}, {"Seasoned", 2800}, {"Steady", 1300}};
+  const std::string folder = usePreferencesFolder();
+  TimberPrefs mine;
+  mine.add("Oak", 900);
+  ASSERT_TRUE(mine.writeDefaultFile());
+  const lunvik::CadString file = TimberPrefs::defaultFile()->path();
+  EXPECT_EQ(hostText(file).find("Oak") != std::string::npos, true);
+
+  // The host fails to find the folder: the user's file cannot be read, which a warning says,
+  // and Make Default cannot write there.
+  for (const char* operation : {"SysGetSpecialFolder", "IOCreateFolder"}) {
+    // Without the add-on's folder in it, the folder is made when first asked for.
+    if (std::string(operation) == "IOCreateFolder") std::filesystem::remove_all(folder);
+    host().clearRecords();
+    TimberPrefs prefs;
+    EXPECT_TRUE(testing_support::withFailingCall(operation, 1, [&] { EXPECT_TRUE(prefs.complete()); })) << operation;
+    EXPECT_EQ(specifications(prefs), embedded) << operation;
+    ASSERT_EQ(host().alerts().size(), 1u) << operation;
+    EXPECT_EQ(host().alerts()[0].kind, platform::kAlertWarning) << operation;
+    EXPECT_EQ(host().alerts()[0].text,
+              "The preferences folder could not be found, so the add-on's own default list was used in place of the "
+              "one it may hold (Default Timbers.xml)")
+        << operation;
+    TimberPrefs other;
+    other.add("Ash", 700);
+    EXPECT_TRUE(testing_support::withFailingCall(operation, 1, [&] { EXPECT_FALSE(other.writeDefaultFile()); }))
+        << operation;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(TimberPrefsTest, WritesLengthCostingsInAscendingLength) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "host/core/fault_table.h"
 #include "model/project.h"
 #include "prefs/package_codes.h"
 #include "prefs/project_prefs.h"
 #include "runtime/addon.h"
 #include "runtime/host_interface.h"
+#include "support/failing_host.h"
 #include "support/host_values.h"
 #include "support/loaded_host.h"
 
@@ -165,23 +165,27 @@ TEST_F(NumberingTest, EnumerationIsOneStepAndCancelChangesNothing) {
   EXPECT_TRUE(host().undoSteps()[0].closed);
 }
 
-TEST_F(NumberingTest, AMemberTheHostCannotReadStopsTheNumberingBeforeAnyChange) {
+TEST_F(NumberingTest, AMemberTheHostCannotReadStopsTheNumberingWithoutANumber) {
+  struct Read {
+    const char* operation;
+    bool beforeAnyChange;  // met while the members are gathered, not while they are measured
+  };
+  const Read reads[] = {{"HostGetElement", true},        {"HostFilterElement", true},  {"HostGetElementList", true},
+                        {"HostGetElementMemo", true},    {"HostGetElement3DInfo", false},
+                        {"HostGet3DComponent", false},   {"HostElementQuery", false}};
   auto placed = placeAll({{"Post", "Oak", 0.2, 0}, {"Beam", "Oak", 0.2, 0}, {"Brace", "Oak", 0.2, 0}});
-  for (const char* operation : {"HostGetElement", "HostFilterElement", "HostGetElementList"}) {
+  for (const Read& read : reads) {
     host().clearRecords();
-    standin::FaultPlan plan;
-    plan.only = operation;
-    plan.failAt = 2;
-    const platform::HostFunctionTable sound = lunvik::host().table();
-    lunvik::host().setTable(standin::faultyTable(sound, plan));
-    enumerate(false, false);
-    lunvik::host().setTable(sound);
-    ASSERT_TRUE(plan.fired) << operation;
-    EXPECT_EQ(numbers(placed), (std::vector<int>{0, 0, 0})) << operation;
-    ASSERT_FALSE(host().alerts().empty()) << operation;
+    ASSERT_TRUE(testing_support::withFailingCall(read.operation, 2, [&] { enumerate(false, false); }))
+        << read.operation;
+    // Zero sizes or a member left out would have put members in the wrong groups.
+    EXPECT_EQ(numbers(placed), (std::vector<int>{0, 0, 0})) << read.operation;
+    ASSERT_FALSE(host().alerts().empty()) << read.operation;
     EXPECT_EQ(host().alerts().back().text, "The project's elements could not all be read, so nothing was done")
-        << operation;
-    EXPECT_TRUE(host().undoSteps().empty()) << operation;
+        << read.operation;
+    if (read.beforeAnyChange) {
+      EXPECT_TRUE(host().undoSteps().empty()) << read.operation;
+    }
   }
   enumerate(false, false);
   EXPECT_EQ(numbers(placed), (std::vector<int>{3, 1, 2}));

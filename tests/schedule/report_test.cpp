@@ -9,11 +9,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/core/fault_table.h"
 #include "prefs/joint_prefs.h"
 #include "prefs/project_prefs.h"
 #include "prefs/timber_prefs.h"
-#include "runtime/host_interface.h"
+#include "support/failing_host.h"
 #include "timber/timber_fixture.h"
 
 namespace {
@@ -301,23 +300,21 @@ TEST_F(ReportTest, RegisteredFileType) {
 
 namespace {
 
-// The element reads of gathering a schedule, each made to fail at its second call.
-const char* const kElementReads[] = {"HostGetElement", "HostFilterElement", "HostGetElementList"};
+// The reads of gathering a schedule (the elements, their settings, their bodies and
+// quantities), each made to fail at its second call.
+const char* const kElementReads[] = {"HostGetElement",       "HostFilterElement",  "HostGetElementList",
+                                     "HostGetElementMemo",   "HostGetElement3DInfo", "HostGet3DComponent",
+                                     "HostElementQuery"};
 
 TEST_F(ReportTest, AMemberTheHostCannotReadStopsTheReportInsteadOfLeavingItOut) {
   smallFrame();
   for (const char* operation : kElementReads) {
     std::remove(out_.c_str());
     host().clearRecords();
-    standin::FaultPlan plan;
-    plan.only = operation;
-    plan.failAt = 2;
-    const platform::HostFunctionTable sound = lunvik::host().table();
-    lunvik::host().setTable(standin::faultyTable(sound, plan));
     std::string error;
-    const bool saved = save(false, true, &error);
-    lunvik::host().setTable(sound);
-    ASSERT_TRUE(plan.fired) << operation;
+    bool saved = true;
+    ASSERT_TRUE(testing_support::withFailingCall(operation, 2, [&] { saved = save(false, true, &error); }))
+        << operation;
     EXPECT_FALSE(saved) << operation;
     EXPECT_FALSE(std::ifstream(out_).good()) << operation;
     ASSERT_FALSE(host().alerts().empty()) << operation;

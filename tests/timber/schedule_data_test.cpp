@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/tolerance.h"
+#include "support/failing_host.h"
 #include "timber/parameter_access.h"
 #include "timber_fixture.h"
 
@@ -188,6 +189,38 @@ TEST_F(ScheduleData, AnElementWithoutABodyWritesOnlyTheActualVolume) {
   EXPECT_EQ(hostNumber(*element_, "startOffset"), 0.3);
   EXPECT_EQ(hostNumber(*element_, "spotCount"), 0);
   EXPECT_FALSE(m->dimensions().valid);
+  EXPECT_FALSE(m->bodyReadFailed()) << "a member without a body is no failed read";
+}
+
+TEST_F(ScheduleData, ABodyOrQuantitiesTheHostFailsToGiveLeaveTheMemberAsItWas) {
+  // The reads of a member's 3D model and quantities, each made to fail at its first call.
+  const char* const reads[] = {"HostGetElement3DInfo", "HostGet3DComponent", "HostElementQuery"};
+  const char* const derived[] = {"actVol", "BoundVol", "roundLen", "spotCount", "startOffset", "endOffset"};
+  for (const char* operation : reads) {
+    element_ = placeMember("Rectilinear", plainMember(), "RECT", true, 1.0, 2.0, 0.0, 0.5);
+    ASSERT_NE(element_, nullptr);
+    FramingMember* m = readAs<FramingMember>(*element_, holder_);
+    ASSERT_NE(m, nullptr);
+    std::vector<double> before;
+    for (const char* name : derived) before.push_back(hostNumber(*element_, name));
+    double volume = 0;
+    ASSERT_TRUE(m->actVol(volume));
+    bool result = true;
+    ASSERT_TRUE(testing_support::withFailingCall(operation, 1, [&] { result = m->recalculate(false); })) << operation;
+    EXPECT_FALSE(result) << operation;
+    EXPECT_TRUE(m->bodyReadFailed()) << operation;
+    // Zero sizes and volumes were not taken for the member's: neither stored nor kept.
+    for (std::size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(hostNumber(*element_, derived[i]), before[i]) << operation << " " << derived[i];
+    double after = -1;
+    ASSERT_TRUE(m->actVol(after));
+    EXPECT_EQ(after, volume) << operation;
+    EXPECT_FALSE(m->dimensions().valid) << operation;
+    // The host answering again, the member is measured.
+    EXPECT_TRUE(m->recalculate(false)) << operation;
+    EXPECT_FALSE(m->bodyReadFailed()) << operation;
+    EXPECT_NEAR(hostNumber(*element_, "actVol"), 3.01 * 0.149 * 0.2, 1e-9) << operation;
+  }
 }
 
 TEST_F(ScheduleData, WithoutASpotsParameterRecalculateFails) {

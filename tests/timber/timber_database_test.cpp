@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_host.h"
 #include "support/host_values.h"
 #include "timber_fixture.h"
 
@@ -132,6 +133,32 @@ TEST_F(TimberDatabaseTest, StretchingAndResizingTheBoxSizeTheMemberFromItsOwnSiz
   ASSERT_TRUE(model().changeParameters(e->record.header.guid, {number("length", 3.5)}));
   EXPECT_NEAR(e->record.part.xRatio, 3.5, 1e-9);
   EXPECT_NEAR(valueOf(*e, "A"), 3.5, 1e-9);
+}
+
+TEST_F(TimberDatabaseTest, AStretchedMemberWhoseBodyDoesNotReadIsLeftAndSaidSo) {
+  // Hotspots make a stretch measure the member from its body.
+  standin::HostElement* e = drawPart("Rectilinear", {number("length", 2.5), number("spotCount", 1)});
+  ASSERT_NE(e, nullptr);
+  const double volume = valueOf(*e, "actVol");
+  for (const char* operation : {"HostGetElement3DInfo", "HostGet3DComponent", "HostElementQuery"}) {
+    host().clearRecords();
+    bool resized = false;
+    ASSERT_TRUE(testing_support::withFailingCall(operation, 1, [&] {
+      resized = resize(*e, 3.0, e->record.part.yRatio, e->record.part.height, platform::fourcc("STRE"));
+    })) << operation;
+    ASSERT_TRUE(resized) << operation;
+    EXPECT_NEAR(valueOf(*e, "length"), 2.5, 1e-9) << operation << ": nothing measured from it is stored";
+    EXPECT_EQ(valueOf(*e, "actVol"), volume) << operation;
+    ASSERT_EQ(host().alerts().size(), 1u) << operation;
+    EXPECT_EQ(host().alerts()[0].kind, platform::kAlertError) << operation;
+    EXPECT_EQ(host().alerts()[0].text,
+              "The 3D model or the settings of some timbers could not be read, so their sizes and schedule data "
+              "were not brought up to date")
+        << operation;
+  }
+  // The host answering, the stretch is taken.
+  ASSERT_TRUE(resize(*e, 3.0, e->record.part.yRatio, e->record.part.height, platform::fourcc("STRE")));
+  EXPECT_NEAR(valueOf(*e, "length"), 3.0, 1e-9);
 }
 
 TEST_F(TimberDatabaseTest, ABoxDrawnUprightStandsAPostThatAVerticalStretchLengthens) {
