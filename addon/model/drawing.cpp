@@ -516,6 +516,7 @@ std::unique_ptr<Element> Drawing::getElement(const ElementLink& link, const Filt
     Drawing* owner = project_->drawing(link.database());
     if (owner && owner != this) return owner->getElement(link, filter);
   }
+  walkFailed_ = false;
   if (!activate()) return nullptr;
   if (filter && filter->selectedOnly && !inSelection(link)) return nullptr;
   ElementLink resolved;

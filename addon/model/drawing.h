@@ -169,7 +169,8 @@ class Drawing : public Database {
   iterator begin(const Filter& filter, bool writeBack = false);
   // True when the host failed to answer a count or a read of the last step of a walk
   // (findNext; not for an element that is missing or filtered out): the walk then ended
-  // early, and what it gave is not every element that passes the filter.
+  // early, and what it gave is not every element that passes the filter. After getElement,
+  // whether the host failed that read.
   bool walkFailed() const { return walkFailed_; }
   // Changes the display order of the selection ('OFR1' to the front, 'OBA1' to the back).
   bool displayOrder(uint32_t code, const BaseElemSelection& selection);

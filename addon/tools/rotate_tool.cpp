@@ -166,7 +166,13 @@ bool RotateTool::run(lunvik::Drawing& drawing) {
     const IsRotateable rotateable(false);
     for (const auto& link : *refs) {
       starting.push_back(std::make_unique<lunvik::ElementLink>(*link));
-      if (std::unique_ptr<lunvik::Element> element = drawing.getElement(*link, &rotateable)) selected.push_back(std::move(element));
+      if (std::unique_ptr<lunvik::Element> element = drawing.getElement(*link, &rotateable)) {
+        selected.push_back(std::move(element));
+      } else if (drawing.walkFailed()) {
+        // Turning the others and not the one the host could not read would break the frame.
+        lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+        return false;
+      }
     }
   }
   if (selected.empty()) return false;

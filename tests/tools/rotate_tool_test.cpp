@@ -15,6 +15,7 @@
 #include "model/drawing.h"
 #include "model/project.h"
 #include "runtime/addon.h"
+#include "support/failing_host.h"
 #include "support/loaded_host.h"
 #include "timber/crafted.h"
 #include "tools/rotate_tool.h"
@@ -113,6 +114,25 @@ TEST_F(RotateTest, ALevelMemberTurnedAQuarterAboutAnAxisAcrossItStandsUpright) {
   EXPECT_TRUE(host().undoSteps()[0].closed);
   // The starting selection is selected again.
   EXPECT_TRUE(model().isSelected(member->record.header.guid));
+}
+
+TEST_F(RotateTest, AMemberTheHostCannotReadStopsTheRotationWithNothingTurned) {
+  standin::HostElement* a = beam(1, 1, 0.3);
+  standin::HostElement* b = beam(-2, 4, 2.0);
+  const standin::HostElement before[2] = {now(a), now(b)};
+  // The second member's settings, read as the selection is gathered.
+  clicks({PointerAnswer::point(0, 0), PointerAnswer::point(0, 1), PointerAnswer::arc(-1, 0)});
+  host().clearRecords();
+  ASSERT_TRUE(testing_support::withFailingCall("HostGetElementMemo", 2, [&] { rotate({a, b}); }));
+  for (int i = 0; i < 2; ++i) {
+    const standin::HostElement& after = now(i == 0 ? a : b);
+    EXPECT_EQ(after.record.part.pos.x, before[i].record.part.pos.x) << i;
+    EXPECT_EQ(after.record.part.angle, before[i].record.part.angle) << i;
+    EXPECT_EQ(value(after, "incline"), value(before[i], "incline")) << i;
+  }
+  ASSERT_FALSE(host().alerts().empty());
+  EXPECT_EQ(host().alerts().back().text, "The project's elements could not all be read, so nothing was done");
+  EXPECT_TRUE(host().undoSteps().empty());
 }
 
 TEST_F(RotateTest, AMemberAlongTheAxisOnlySwivels) {
