@@ -54,11 +54,13 @@ const Command kCommands[] = {
      "      project, the bundled sample, saved as barn.trestlar here",
      true, true},
     {"draw", &trestlar::runDraw,
-     "draw [PROJECT] [--view plan|3d|NAME] [--select ID,...] [--trace SCRIPT] [-o FILE] [--force]\n"
+     "draw [PROJECT] [--view plan|3d|NAME] [--select ID,...] [--trace SCRIPT] [--visible] [-o FILE]\n"
+     "     [--force]\n"
      "      write an SVG picture of the plan, the 3D model or a section or elevation (default\n"
      "      PROJECT-VIEW.svg here, - for standard output), the elements of --select highlighted;\n"
      "      --trace runs a session script first and draws its clicks and the add-on's rubber\n"
-     "      lines on top (the project file is left as it was); with no project, the bundled sample",
+     "      lines on top (the project file is left as it was); --visible draws only the part\n"
+     "      the view's window shows (its last zoom); with no project, the bundled sample",
      true, true},
     // Hidden: regenerates the bundled sample project.
     {"make-sample", &trestlar::runMakeSample, nullptr, true, false},
