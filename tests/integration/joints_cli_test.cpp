@@ -76,6 +76,14 @@ class JointsCliTest : public ::testing::Test {
     ADD_FAILURE() << id << " has no " << name;
     return nullptr;
   }
+  // The zoom a project file keeps, as run --verbose prints a zoom.
+  static std::string keptZoom(const nlohmann::json& project) {
+    const auto& zoom = project.at("plan").at("zoom");
+    std::ostringstream kept;
+    kept << "zoom: the window shows x " << zoom[0].get<double>() << " to " << zoom[2].get<double>() << ", y "
+         << zoom[1].get<double>() << " to " << zoom[3].get<double>();
+    return kept.str();
+  }
   static nlohmann::json load(const std::string& path) { return nlohmann::json::parse(readFile(path)); }
   // The sample's members in element order: their IDs and whether they count in schedules.
   static std::vector<std::pair<std::string, bool>> sampleMembers() {
@@ -115,11 +123,7 @@ TEST_F(JointsCliTest, TheReadmeExampleTicksOffTwoMembersAndPrintsItsZooms) {
   // The project keeps the last zoom, BRC-02's.
   const std::vector<std::string> lines = linesStarting(zooms, "zoom: ");
   ASSERT_EQ(lines.size(), 2u);
-  const auto& zoom = project.at("plan").at("zoom");
-  std::ostringstream kept;
-  kept << "zoom: the window shows x " << zoom[0].get<double>() << " to " << zoom[2].get<double>() << ", y "
-       << zoom[1].get<double>() << " to " << zoom[3].get<double>();
-  EXPECT_EQ(kept.str(), lines[1]);
+  EXPECT_EQ(keptZoom(project), lines[1]);
 }
 
 TEST_F(JointsCliTest, TheWholeWalkChecksEveryScheduledMemberAndItsLastStepFindsNone) {
@@ -143,11 +147,7 @@ TEST_F(JointsCliTest, TheWholeWalkChecksEveryScheduledMemberAndItsLastStepFindsN
   EXPECT_EQ(scheduled, 31);
   // The zoom stays on the last member found, PEG-31 with half a metre around it.
   const std::string last = linesStarting(run.err, "zoom: ").back();
-  const auto& zoom = project.at("plan").at("zoom");
-  std::ostringstream kept;
-  kept << "zoom: the window shows x " << zoom[0].get<double>() << " to " << zoom[2].get<double>() << ", y "
-       << zoom[1].get<double>() << " to " << zoom[3].get<double>();
-  EXPECT_EQ(kept.str(), last);
+  EXPECT_EQ(keptZoom(project), last);
 
   // The members walked show no symbols now; only the pegs left out of schedules keep their
   // crosses.
