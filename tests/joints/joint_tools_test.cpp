@@ -109,18 +109,23 @@ TEST_F(JointToolsTest, MarkSetsOrClearsAllFiveFlagsOfTheSelectedMembersOnly) {
   EXPECT_EQ(undoSteps("Mark As Unchecked Joint"), 1);
 }
 
-TEST_F(JointToolsTest, MarkWithoutASelectedMemberChangesNothing) {
-  standin::HostElement* a = member(0, 0, {numberValue("ValidSt", 0)});
-  standin::HostElement* plain = plainObject(9, 9, {numberValue("ValidSt", 0)});
-  for (const std::vector<standin::HostElement*>& selection :
-       std::vector<std::vector<standin::HostElement*>>{{}, {plain}}) {
+TEST_F(JointToolsTest, MarkWithoutASelectedMemberAndShowWithASelectionOfNoMemberChangeNothing) {
+  standin::HostElement* a = member(0, 0, {numberValue("ValidSt", 0), textValue("showSyms", "None")});
+  standin::HostElement* plain = plainObject(9, 9, {numberValue("ValidSt", 0), textValue("showSyms", "None")});
+  const struct {
+    const char* item;
+    bool pickPlain;
+  } cases[] = {{"Mark As Checked", false}, {"Mark As Checked", true}, {"Show All", true}};
+  for (const auto& c : cases) {
     host().clearRecords();
-    pick(selection);
-    choose("Mark As Checked");
-    EXPECT_EQ(number(a, "ValidSt"), 0);
-    EXPECT_EQ(number(plain, "ValidSt"), 0);
-    EXPECT_TRUE(host().undoSteps().empty());
-    EXPECT_TRUE(host().alerts().empty());
+    pick(c.pickPlain ? std::vector<standin::HostElement*>{plain} : std::vector<standin::HostElement*>{});
+    choose(c.item);
+    const std::string what = std::string(c.item) + (c.pickPlain ? ", an object selected" : "");
+    EXPECT_EQ(number(a, "ValidSt"), 0) << what;
+    EXPECT_EQ(number(plain, "ValidSt"), 0) << what;
+    EXPECT_EQ(symbols({a, plain}), (std::vector<std::string>{"None", "None"})) << what;
+    EXPECT_TRUE(host().undoSteps().empty()) << what;
+    EXPECT_TRUE(host().alerts().empty()) << what;
   }
 }
 
