@@ -37,7 +37,8 @@ const Command kCommands[] = {
      "run PROJECT SCRIPT [-o OUT] [--verbose] [--force]\n"
      "      run a session script (menu choices and the answers to their dialogs, alerts\n"
      "      and clicks) on the project, then save it (to OUT when given); --verbose prints each\n"
-     "      dialog, alert and prompt with the script's answer; see the README",
+     "      dialog, alert and prompt with the script's answer, and each zoom of the view; see\n"
+     "      the README",
      true, true},
     {"schedule", &trestlar::runSchedule,
      "schedule [PROJECT] [--cutlist] [--headings] [--selection] [--select ID,...] [--number]\n"
