@@ -91,7 +91,7 @@ standin::TraceMarks traceOf(const standin::Pointer& pointer) {
 int runDraw(const SessionOptions& options, const Arguments& args) {
   ParsedArguments parsed;
   std::string error;
-  if (!parseArguments(args, {}, {"--view", "--select", "--trace", "-o"}, parsed, error))
+  if (!parseArguments(args, {"--visible"}, {"--view", "--select", "--trace", "-o"}, parsed, error))
     return fail(error + " for draw (see trestlar --help)");
   if (parsed.plain.size() > 1) return fail("draw takes at most one project file");
   const std::string project = parsed.plain.empty() ? sampleProject() : parsed.plain[0];
@@ -104,6 +104,9 @@ int runDraw(const SessionOptions& options, const Arguments& args) {
   if (!standin::findView(host.model(), viewName, view))
     return fail(session,
                 project + ": there is no view \"" + viewName + "\" (the views: " + viewList(host.model()) + ")");
+  if (parsed.has("--visible") && view.kind == standin::ViewChoice::Kind::Model3D)
+    return fail(session, "--visible draws the part of the plan, a section or an elevation its window shows; the 3D "
+                         "view has no such part");
   const std::string out = parsed.has("-o") ? parsed.value("-o") : defaultOutput(project, view.name);
   if (out != "-" && !session.checkOutput(out, error)) return fail(session, error);
   std::unique_ptr<standin::TraceMarks> trace;
@@ -125,6 +128,12 @@ int runDraw(const SessionOptions& options, const Arguments& args) {
 
   standin::Picture picture = standin::drawView(host, view, trace.get());
   picture.setTitle(baseName(project) + " - " + view.name);
+  // The window's visible area, as the project keeps it or the trace's script left it.
+  standin::PicturePoint low, high;
+  if (parsed.has("--visible") && standin::visibleArea(host.model(), view, low, high)) {
+    picture.crop(low, high);
+    picture.setTitle(picture.title() + " (visible area)");
+  }
   std::string svg;
   if (!standin::writeSvg(picture, svg, error)) return fail(session, project + ": " + error);
   if (out == "-") {

@@ -37,7 +37,8 @@ const Command kCommands[] = {
      "run PROJECT SCRIPT [-o OUT] [--verbose] [--force]\n"
      "      run a session script (menu choices and the answers to their dialogs, alerts\n"
      "      and clicks) on the project, then save it (to OUT when given); --verbose prints each\n"
-     "      dialog, alert and prompt with the script's answer; see the README",
+     "      dialog, alert and prompt with the script's answer, and each zoom of the view; see\n"
+     "      the README",
      true, true},
     {"schedule", &trestlar::runSchedule,
      "schedule [PROJECT] [--cutlist] [--headings] [--selection] [--select ID,...] [--number]\n"
@@ -54,11 +55,13 @@ const Command kCommands[] = {
      "      project, the bundled sample, saved as barn.trestlar here",
      true, true},
     {"draw", &trestlar::runDraw,
-     "draw [PROJECT] [--view plan|3d|NAME] [--select ID,...] [--trace SCRIPT] [-o FILE] [--force]\n"
+     "draw [PROJECT] [--view plan|3d|NAME] [--select ID,...] [--trace SCRIPT] [--visible] [-o FILE]\n"
+     "     [--force]\n"
      "      write an SVG picture of the plan, the 3D model or a section or elevation (default\n"
      "      PROJECT-VIEW.svg here, - for standard output), the elements of --select highlighted;\n"
      "      --trace runs a session script first and draws its clicks and the add-on's rubber\n"
-     "      lines on top (the project file is left as it was); with no project, the bundled sample",
+     "      lines on top (the project file is left as it was); --visible draws only the part\n"
+     "      the view's window shows (its last zoom); with no project, the bundled sample",
      true, true},
     // Hidden: regenerates the bundled sample project.
     {"make-sample", &trestlar::runMakeSample, nullptr, true, false},

@@ -107,6 +107,12 @@ void Session::echoAnswers() {
                              : std::to_string(alert.answer);
     std::cerr << "alert answered \"" << button << "\"" << answeredBy(alert.answerLine) << "\n";
   });
+  // The view's zooms: where the add-on takes the window (Zoom To Next).
+  host_->model().setViewEcho([](const standin::ProjectModel::ViewRecord& view) {
+    if (view.what != "zoom") return;
+    std::cerr << "zoom: the window shows x " << view.box.xMin << " to " << view.box.xMax << ", y " << view.box.yMin
+              << " to " << view.box.yMax << "\n";
+  });
   host_->pointer().setEcho([](const standin::InputRecord& request) {
     std::cerr << "prompt \"" << request.prompt << "\" (" << standin::inputKindName(request.kind) << "): ";
     if (request.answerLine > 0) std::cerr << request.answerText << " (line " << request.answerLine << ")";

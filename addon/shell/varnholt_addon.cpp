@@ -2,6 +2,7 @@
 
 #include "alignment/alignment.h"
 #include "alignment/preset_menu.h"
+#include "joints/joint_tools.h"
 #include "model/project.h"
 #include "prefs/align_prefs.h"
 #include "prefs/frame_prefs.h"
@@ -143,6 +144,12 @@ void VarnholtAddon::setup() {
   tools.push_back(new ClearTimberNos());
   tools.push_back(new ToggleNumber());
   tools.push_back(new ToggleLabel());
+  tools.push_back(new ShowAllTool());
+  tools.push_back(new ShowInvalidTool());
+  tools.push_back(new ShowNoneTool());
+  tools.push_back(new ZoomToNextTool());
+  tools.push_back(new SetFlagsTool());
+  tools.push_back(new ClearFlagsTool());
 
   addPackage(JointPrefs());
   addPackage(ProjectPrefs());

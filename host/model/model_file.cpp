@@ -247,6 +247,8 @@ int32_t parameterTypeCode(const std::string& name) {
 void ProjectModel::load(const ModelData& data) {
   clear();
   if (!data.storeys.empty()) setStoreys(data.storeys, data.currentStorey);
+  plan().zoomed = data.zoomed;
+  if (data.zoomed) plan().zoom = platform::BoxRecord{data.zoom[0], data.zoom[1], data.zoom[2], data.zoom[3]};
   if (!data.layers.empty()) {
     layers_.clear();
     for (const auto& l : data.layers) addLayer(l.index, l.name, l.hidden, l.locked);
@@ -392,6 +394,14 @@ void ProjectModel::load(const ModelData& data) {
 ModelData ProjectModel::save() const {
   ModelData data;
   data.currentStorey = currentStorey_;
+  const HostDatabase& shown = *databases_.front();
+  data.zoomed = shown.zoomed;
+  if (shown.zoomed) {
+    data.zoom[0] = shown.zoom.xMin;
+    data.zoom[1] = shown.zoom.yMin;
+    data.zoom[2] = shown.zoom.xMax;
+    data.zoom[3] = shown.zoom.yMax;
+  }
   data.storeys = storeys_;
   data.layers = layers_;
   for (const auto& entry : attributes_) {

@@ -407,6 +407,12 @@ platform::BoxRecord drawingExtent(ProjectModel& m) {
   return platform::BoxRecord{e.x0, e.y0, e.x1, e.y1};
 }
 
+// True for an area a window can show: finite corners, the lower one first.
+bool visibleArea(const platform::BoxRecord& box) {
+  return std::isfinite(box.xMin) && std::isfinite(box.yMin) && std::isfinite(box.xMax) && std::isfinite(box.yMax) &&
+         box.xMin <= box.xMax && box.yMin <= box.yMax;
+}
+
 bool placedKind(int32_t k) {
   return k == platform::kWindow || k == platform::kDoor || k == platform::kObject || k == platform::kLamp ||
          k == platform::kLabel || k == platform::kZone || k == platform::kSectionReference ||
@@ -741,20 +747,30 @@ bool modelAutomate(uint32_t code, void* p1, void* p2, void*, GSErr& result) {
   result = kNoError;
   ProjectModel::ViewRecord r;
   switch (code) {
-    case fourcc("ZOOM"):
+    case fourcc("ZOOM"): {
       if (!p1) return result = platform::kErrNullArgument, true;
+      const auto& box = *static_cast<const platform::BoxRecord*>(p1);
+      if (!visibleArea(box)) return result = platform::kErrBadParameter, true;
+      // The window shows the area from now on: 'GZOM' answers it, the project file keeps it.
+      HostDatabase& shown = m.currentDatabase();
+      shown.zoom = box;
+      shown.zoomed = true;
       r.what = "zoom";
-      r.box = *static_cast<const platform::BoxRecord*>(p1);
+      r.box = box;
       m.note(r);
       return true;
+    }
     case fourcc("RBLD"): r.what = "rebuild"; m.note(r); return true;
     case fourcc("RBDB"): r.what = "rebuildAll"; m.note(r); return true;
     case fourcc("DRDB"): r.what = "redrawAll"; m.note(r); return true;
     case fourcc("CHWD"): r.what = "front"; m.note(r); return true;
-    case fourcc("GEX2"): case fourcc("GZOM"):
+    case fourcc("GEX2"): case fourcc("GZOM"): {
       if (!p1) return result = platform::kErrNullArgument, true;
-      *static_cast<platform::BoxRecord*>(p1) = drawingExtent(m);
+      const HostDatabase& shown = m.currentDatabase();
+      const bool visible = code == fourcc("GZOM") && shown.zoomed;
+      *static_cast<platform::BoxRecord*>(p1) = visible ? shown.zoom : drawingExtent(m);
       return true;
+    }
     case fourcc("GSCL"):
       if (!p1) return result = platform::kErrNullArgument, true;
       *static_cast<double*>(p1) = kDrawingScale;

@@ -61,6 +61,8 @@ struct HostDatabase {
   std::string name;
   platform::SegmentRecord cut{};  // cut planes: the cut line
   double angle = 0;               // and the view angle
+  bool zoomed = false;            // the window's visible area was set ('ZOOM'); until then
+  platform::BoxRecord zoom{};     // it shows the extent
   std::map<int32_t, std::vector<std::unique_ptr<HostElement>>> kinds;
 };
 
@@ -239,7 +241,12 @@ class ProjectModel {
     platform::BoxRecord box{};
   };
   const std::vector<ViewRecord>& viewRecords() const { return views_; }
-  void note(const ViewRecord& r) { views_.push_back(r); }
+  void note(const ViewRecord& r) {
+    views_.push_back(r);
+    if (viewEcho_) viewEcho_(r);
+  }
+  // Called with each record as it is noted (a terminal session prints the zooms).
+  void setViewEcho(std::function<void(const ViewRecord&)> echo) { viewEcho_ = std::move(echo); }
   // The default record of a kind.
   platform::ElementRecord defaults(int32_t typeID) const;
 
@@ -277,6 +284,7 @@ class ProjectModel {
   std::map<std::pair<int32_t, int32_t>, StoredAttribute> attributes_;
   std::vector<platform::Guid> selection_;
   std::vector<ViewRecord> views_;
+  std::function<void(const ViewRecord&)> viewEcho_;
   uint32_t stamp_ = 0;
   uint64_t guidCounter_ = 0;
   std::function<void(const platform::ElementNotifyRecord&)> notify_;

@@ -370,13 +370,30 @@ class Reader {
     return true;
   }
 
+  // The plan window's visible area: four finite numbers, the lower corner first.
+  bool zoom(const Json& plan, ModelData& m) {
+    auto it = plan.find("zoom");
+    if (it == plan.end()) return true;
+    const char* what = "four numbers: xMin, yMin, xMax, yMax";
+    if (!it->is_array() || it->size() != 4) return wrongType("plan.zoom", what);
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (!(*it)[k].is_number()) return wrongType("plan.zoom", what);
+      m.zoom[k] = (*it)[k].get<double>();
+      if (!std::isfinite(m.zoom[k])) return wrongType("plan.zoom", what);
+    }
+    if (m.zoom[0] > m.zoom[2] || m.zoom[1] > m.zoom[3])
+      return refuse("\"plan.zoom\" must give the lower corner first (xMin <= xMax, yMin <= yMax)");
+    m.zoomed = true;
+    return true;
+  }
+
   bool model(const Json& root, ModelData& out) {
     ModelData m;
     const Json* list = nullptr;
     auto plan = root.find("plan");
     if (plan != root.end()) {
       if (!plan->is_object()) return wrongType("plan", "an object");
-      if (!whole(*plan, "currentStorey", "plan", m.currentStorey, -32768, 32767)) return false;
+      if (!whole(*plan, "currentStorey", "plan", m.currentStorey, -32768, 32767) || !zoom(*plan, m)) return false;
     }
     if (!array(root, "storeys", "", list)) return false;
     for (std::size_t i = 0; list && i < list->size(); ++i) {
@@ -730,6 +747,7 @@ nlohmann::ordered_json parameterJson(const FileParameter& p) {
 void writeModel(const ModelData& m, nlohmann::ordered_json& root) {
   using OJ = nlohmann::ordered_json;
   root["plan"]["currentStorey"] = m.currentStorey;
+  if (m.zoomed) root["plan"]["zoom"] = OJ::array({m.zoom[0], m.zoom[1], m.zoom[2], m.zoom[3]});
   root["storeys"] = OJ::array();
   for (const auto& s : m.storeys) root["storeys"].push_back(OJ{{"index", s.index}, {"elevation", s.elevation}, {"name", s.name}});
   root["layers"] = OJ::array();

@@ -171,6 +171,8 @@ struct FileGroup {
 // The host model of a project.
 struct ModelData {
   int32_t currentStorey = 0;
+  bool zoomed = false;             // the plan window's visible area was set
+  double zoom[4] = {0, 0, 0, 0};   // and is xMin, yMin, xMax, yMax
   std::vector<FileStorey> storeys;
   std::vector<FileLayer> layers;
   std::vector<FileAttribute> attributes;

@@ -56,6 +56,15 @@ void Picture::add(PictureItem item) {
   items_.push_back(std::move(item));
 }
 
+void Picture::crop(PicturePoint low, PicturePoint high) {
+  if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y) ||
+      !(low.x <= high.x) || !(low.y <= high.y))
+    return;
+  cropped_ = true;
+  cropLow_ = low;
+  cropHigh_ = high;
+}
+
 void Picture::addLegend(const std::string& name, Rgb colour, PictureRole role) {
   for (const LegendEntry& e : legend_)
     if (e.name == name) return;

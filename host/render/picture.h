@@ -90,6 +90,13 @@ class Picture {
 
   // True when no item has an extent.
   bool empty() const { return !bounded_; }
+  // Shows only the area from low to high (a window's visible area): the page is laid out for
+  // it and what lies outside is cut off. Ignored unless both corners are finite and low is
+  // below and left of high.
+  void crop(PicturePoint low, PicturePoint high);
+  bool cropped() const { return cropped_; }
+  PicturePoint cropLow() const { return cropLow_; }
+  PicturePoint cropHigh() const { return cropHigh_; }
   // The extent of the items' geometry (texts by their base point and height).
   PicturePoint minimum() const { return min_; }
   PicturePoint maximum() const { return max_; }
@@ -103,6 +110,9 @@ class Picture {
   bool bounded_ = false;
   PicturePoint min_;
   PicturePoint max_;
+  bool cropped_ = false;
+  PicturePoint cropLow_;
+  PicturePoint cropHigh_;
 };
 
 }  // namespace standin

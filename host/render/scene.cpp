@@ -696,6 +696,15 @@ std::vector<std::string> viewNames(ProjectModel& model) {
   return names;
 }
 
+bool visibleArea(ProjectModel& model, const ViewChoice& view, PicturePoint& low, PicturePoint& high) {
+  if (view.kind == ViewChoice::Kind::Model3D) return false;
+  const HostDatabase* db = view.kind == ViewChoice::Kind::Plan ? &model.plan() : model.database(view.database);
+  if (!db || !db->zoomed) return false;
+  low = {db->zoom.xMin, db->zoom.yMin};
+  high = {db->zoom.xMax, db->zoom.yMax};
+  return true;
+}
+
 Picture drawView(Host& host, const ViewChoice& view, const TraceMarks* trace) {
   SceneBuilder builder(host, view);
   return builder.build(trace);

@@ -46,6 +46,11 @@ struct TraceMarks {
   std::vector<Line> rubberLines;
 };
 
+// The area of a view its window shows, as 'ZOOM' last set it (in the plan's coordinates, or a
+// section's or elevation's own); false when the window shows the view's whole extent: no zoom
+// was made, or the view is the 3D view.
+bool visibleArea(ProjectModel& model, const ViewChoice& view, PicturePoint& low, PicturePoint& high);
+
 // Draws a view of the host's open project, its selection highlighted, with trace drawn over
 // it when given. The plan shows the current storey's elements on layers that are shown; a
 // section shows the plan's placed parts that reach behind its cut line (an elevation all of

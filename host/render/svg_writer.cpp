@@ -25,6 +25,8 @@ constexpr double kMaxWidth = 1400;
 constexpr double kMaxHeight = 1000;
 constexpr std::size_t kLegendCharacters = 40;
 const char* const kFont = "DejaVu Sans";
+// The edge of a window's visible area.
+const Rgb kFrame{128, 128, 128};
 
 // The legend's width for its longest name, at about eight pixels a character.
 double legendWidth(const Picture& picture) {
@@ -234,7 +236,10 @@ std::string displayText(const std::string& bytes) {
 PageLayout layoutPage(const Picture& picture) {
   PageLayout page;
   PicturePoint lo{0, 0}, hi{1, 1};
-  if (!picture.empty()) {
+  if (picture.cropped()) {
+    lo = picture.cropLow();
+    hi = picture.cropHigh();
+  } else if (!picture.empty()) {
     lo = picture.minimum();
     hi = picture.maximum();
   }
@@ -266,7 +271,22 @@ bool writeSvg(const Picture& picture, std::string& out, std::string& error) {
   setColour(cr, Rgb{255, 255, 255});
   cairo_paint(cr);
   drawText(cr, {kMargin, kMargin + kTitleSize}, picture.title(), kTitleSize, 0, false, Rgb{0, 0, 0});
+  // What lies outside a visible area is cut off at its edges, which are drawn.
+  const PicturePoint low = page.toPage(picture.cropLow()), high = page.toPage(picture.cropHigh());
+  auto frame = [&] { cairo_rectangle(cr, low.x, high.y, high.x - low.x, low.y - high.y); };
+  if (picture.cropped()) {
+    cairo_save(cr);
+    frame();
+    cairo_clip(cr);
+  }
   for (const PictureItem& item : picture.items()) drawItem(cr, page, item);
+  if (picture.cropped()) {
+    cairo_restore(cr);
+    frame();
+    setColour(cr, kFrame);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
   drawLegend(cr, picture, page);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);

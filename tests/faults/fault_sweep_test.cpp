@@ -74,6 +74,15 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "pick PST-01 PST-08 PST-18\ndialog 32524\n  choose 7 Distribute\n  choose 8 Equal\n  ok\n"
               "menu \"Alignment/Align Selection...\"\n"}},
        "run barn.trestlar s -o aligned.trestlar"},
+      {"joints_show", Project::barn, {{"s", "pick PST-01 BRC-02\nmenu Framing/Joint/Show All\nmenu Framing/Joint/Show None\n"}},
+       "run barn.trestlar s -o shown.trestlar"},
+      {"joints_mark", Project::barn,
+       {{"s", "pick PST-01 BRC-02\nmenu Framing/Joint/Mark As Checked\nmenu Framing/Joint/Mark As Unchecked\n"}},
+       "run barn.trestlar s -o marked.trestlar"},
+      {"joints_walk", Project::barn,
+       {{"s", "menu Framing/Joint/Show Unchecked\nmenu Framing/Joint/Zoom To Next\nmenu Framing/Joint/Mark As Checked\n"
+              "menu Framing/Joint/Zoom To Next\n"}},
+       "run barn.trestlar s -o walked.trestlar"},
   };
   return cases;
 }

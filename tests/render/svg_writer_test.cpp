@@ -115,6 +115,34 @@ TEST(SvgWriter, PagesFitTheirPictureAtAtMostAHundredPixelsAMetre) {
   EXPECT_EQ(page.width, 20 + 1400 + 20);
 }
 
+TEST(SvgWriter, ACroppedPictureIsLaidOutForItsAreaAndCutAtItsEdges) {
+  Picture picture;
+  PictureItem box;
+  box.shape = PictureItem::Shape::Polyline;
+  box.points = {{0, 0}, {100, 10}};
+  picture.add(box);
+  // Areas that are none leave the picture whole.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  picture.crop({3, 0}, {1, 1});
+  picture.crop({nan, 0}, {1, 1});
+  EXPECT_FALSE(picture.cropped());
+  picture.crop({10, 2}, {12, 3});
+  ASSERT_TRUE(picture.cropped());
+  standin::PageLayout page = standin::layoutPage(picture);
+  EXPECT_DOUBLE_EQ(page.scale, 100);
+  EXPECT_EQ(page.width, 260);
+  EXPECT_EQ(page.height, 20 + 30 + 100 + 20);
+  standin::PicturePoint corner = page.toPage({10, 3});
+  EXPECT_DOUBLE_EQ(corner.x, 20);
+  EXPECT_DOUBLE_EQ(corner.y, 50);
+  std::string svg, error;
+  ASSERT_TRUE(standin::writeSvg(picture, svg, error)) << error;
+  pugi::xml_document document;
+  std::multiset<std::string> names;
+  collectNames(parse(document, svg), names);
+  EXPECT_GT(names.count("clipPath"), 0u);
+}
+
 TEST(SvgWriter, AnEmptyPictureIsAnEmptyPage) {
   std::string svg, error;
   ASSERT_TRUE(standin::writeSvg(Picture(), svg, error)) << error;
