@@ -67,13 +67,12 @@ std::unique_ptr<FramingMember> asMember(std::unique_ptr<lunvik::Element> element
   return std::unique_ptr<FramingMember>(member);
 }
 
-// True when the member's parameters are its own. When the host cannot hand them over, the
-// library part's defaults stand in for them, and writing those back would replace the
-// member's values.
+// True when the member's parameters read: when the host cannot hand them over, writing the
+// member back would replace its values by what stood in for them.
 bool readWhole(FramingMember& member) {
   lunvik::ComponentElem& element = member.timberElement();
   element.lunvik::ParameterMemo::ensureLoaded(platform::kMemoParams);
-  return !element.parametersAreDefaults();
+  return !element.memoReadFailed();
 }
 
 // Done when every member read whole and may be changed; otherwise the refusal, its message
