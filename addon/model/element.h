@@ -201,6 +201,7 @@ class ModelRegistry {
  public:
   ElementCreators creators;
   bool deferMemoLoading = true;
+  bool assemblyInProgress = false;
 };
 
 }  // namespace lunvik

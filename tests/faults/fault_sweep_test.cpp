@@ -74,6 +74,16 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "pick PST-01 PST-08 PST-18\ndialog 32524\n  choose 7 Distribute\n  choose 8 Equal\n  ok\n"
               "menu \"Alignment/Align Selection...\"\n"}},
        "run barn.trestlar s -o aligned.trestlar"},
+      {"assembly_homes", Project::barn,
+       {{"s", "pick PST-01 BRC-02 RFT-03 PST-04 BRC-05 RFT-06 TIE-07\npoint 0 0\nmenu Framing/Assembly/New\n"
+              "point 0 0\npoint 0 5\narc -5 0\nmenu Framing/Tools/Rotate\nmove PST-01 -2 0\n"
+              "menu Framing/Assembly/Set Model Home\nmenu Framing/Assembly/Go To Plan\n"
+              "menu Framing/Assembly/Go To Model\n"}},
+       "run barn.trestlar s -o assembled.trestlar"},
+      {"assembly_groups", Project::barn,
+       {{"s", "pick PST-08 BRC-09 RFT-10\npoint 4 0\nmenu Framing/Assembly/New\npick PST-11\n"
+              "menu Framing/Assembly/Update\nmenu Framing/Assembly/Set Plan Home\nmenu Framing/Assembly/Detach\n"}},
+       "run barn.trestlar s -o regrouped.trestlar"},
   };
   return cases;
 }
