@@ -12,8 +12,13 @@
 
 #include "geometry/vector3.h"
 #include "host/core/fault_table.h"
+#include "model/drawing.h"
+#include "runtime/addon.h"
 #include "runtime/host_interface.h"
+#include "support/angles.h"
+#include "support/host_values.h"
 #include "support/loaded_host.h"
+#include "timber/framing_member.h"
 #include "tools/rotate_tool.h"
 
 namespace {
@@ -22,16 +27,8 @@ namespace fs = std::filesystem;
 using platform::Guid;
 using standin::HostElement;
 using standin::PointerAnswer;
-
-constexpr double kPi = 3.14159265358979323846;
-
-// The difference of two angles, brought into [0, pi].
-double angleGap(double a, double b) {
-  double d = std::fmod(a - b, 2 * kPi);
-  if (d > kPi) d -= 2 * kPi;
-  if (d <= -kPi) d += 2 * kPi;
-  return std::fabs(d);
-}
+using testing_support::angleGap;
+using testing_support::kPi;
 
 // Where a member stands and how it lies.
 struct Attitude {
@@ -56,11 +53,7 @@ class AssemblyTest : public testing_support::LoadedHost {
     const HostElement* e = model().find(g, true);
     return !e || e->deleted;
   }
-  static double value(const HostElement& e, const char* name) {
-    for (const auto& p : e.parameters)
-      if (strcasecmp(p.record.name, name) == 0) return p.record.value.real;
-    return std::nan("");
-  }
+  static double value(const HostElement& e, const char* name) { return testing_support::storedValue(e, name); }
   static void setValue(HostElement& e, const char* name, double v) {
     for (auto& p : e.parameters)
       if (strcasecmp(p.record.name, name) == 0) p.record.value.real = v;
@@ -386,6 +379,50 @@ TEST_F(AssemblyTest, AStaleMarkerIsDeletedAndNothingElseChanges) {
   EXPECT_TRUE(gone(marker));
   expectSame(before, all, 0, "stale");
   EXPECT_TRUE(host().alerts().empty()) << lastAlert();
+}
+
+TEST_F(AssemblyTest, TheHomesAreReadAndWrittenOnMarkersAndMissingElsewhere) {
+  const Guid beam = member({1, 2, 0.5, 0.3, -0.2, 0.1});
+  const Guid marker = make({beam}, 4, 5);
+  lunvik::Plan* plan = lunvik::theAddon()->plan();
+  ASSERT_NE(plan, nullptr);
+  auto read = [&](const Guid& g) {
+    std::unique_ptr<lunvik::Element> e = plan->findByGuid(lunvik::ElementLink(platform::kObject, 0, g, plan->identity()));
+    return std::unique_ptr<varnholt::FramingMember>(dynamic_cast<varnholt::FramingMember*>(e.release()));
+  };
+  // A member of another part has no homes: every reader and writer answers false.
+  std::unique_ptr<varnholt::FramingMember> plain = read(beam);
+  ASSERT_NE(plain, nullptr);
+  lunvik::CadPoint origin(7, 8, 9);
+  double angle = 5;
+  EXPECT_FALSE(plain->origin3D(origin));
+  EXPECT_FALSE(plain->rotate2D(angle));
+  EXPECT_FALSE(plain->setOrigin2D(lunvik::CadPoint(1, 1, 1)));
+  EXPECT_FALSE(plain->storeModelHome());
+  EXPECT_FALSE(plain->storePlanHome());
+  EXPECT_EQ(origin.getX(), 7);
+  EXPECT_EQ(angle, 5);
+  // A marker stores where it stands, each home on its own.
+  std::unique_ptr<varnholt::FramingMember> anchor = read(marker);
+  ASSERT_NE(anchor, nullptr);
+  anchor->setPlacement(lunvik::CadPoint(-3, 2, 0));
+  anchor->setPlanAngle(1.25);
+  ASSERT_TRUE(anchor->setIncline(-0.5));
+  ASSERT_TRUE(anchor->setSwivel(0.75));
+  ASSERT_TRUE(anchor->storeModelHome());
+  ASSERT_TRUE(anchor->origin3D(origin));
+  EXPECT_EQ(origin.getX(), -3);
+  EXPECT_EQ(origin.getY(), 2);
+  EXPECT_EQ(origin.getZ(), 0.5);  // the height of the first member
+  double swivel = 0, incline = 0, rotation = 0;
+  ASSERT_TRUE(anchor->swivel3D(swivel) && anchor->incline3D(incline) && anchor->rotate3D(rotation));
+  EXPECT_EQ(swivel, 0.75);
+  EXPECT_EQ(incline, -0.5);
+  EXPECT_EQ(rotation, 1.25);
+  ASSERT_TRUE(anchor->origin2D(origin));
+  EXPECT_EQ(origin.getX(), 4);
+  ASSERT_TRUE(anchor->setSwivel2D(0.125) && anchor->swivel2D(swivel));
+  EXPECT_EQ(swivel, 0.125);
 }
 
 TEST_F(AssemblyTest, SelectionsWithoutWhatACommandNeedsAreRefusedWithItsAlert) {

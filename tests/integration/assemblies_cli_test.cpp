@@ -12,28 +12,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/angles.h"
 #include "support/cli_runner.h"
 
 namespace {
 
+using testing_support::angleGap;
 using testing_support::CliRun;
+using testing_support::kPi;
 using testing_support::readFile;
 using testing_support::runTrestlar;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A member as the project file holds it.
 struct Member {
   double x = 0, y = 0, level = 0, angle = 0, incline = 0, swivel = 0;
   std::map<std::string, double> numbers;
 };
-
-double angleGap(double a, double b) {
-  double d = std::fmod(a - b, 2 * kPi);
-  if (d > kPi) d -= 2 * kPi;
-  if (d <= -kPi) d += 2 * kPi;
-  return std::fabs(d);
-}
 
 class AssembliesCliTest : public ::testing::Test {
  protected:
