@@ -286,8 +286,20 @@ bool dragElement(ScriptRun& run, const ScriptLine& line, bool copy, std::string&
     return false;
   }
   standin::Host& host = run.host();
-  standin::HostElement* e = host.model().find(guid);
-  if (e && (e->record.header.typeID == platform::kObject || e->record.header.typeID == platform::kLamp)) {
+  // With groups active the user drags an element's whole outermost group.
+  std::vector<platform::Guid> dragged{guid};
+  if (!copy && !host.groupsSuspended()) {
+    const platform::Guid top = host.model().mainGroup(guid);
+    if (!platform::isZero(top)) dragged = host.model().leaves(top);
+  }
+  for (const platform::Guid& g : dragged) {
+    standin::HostElement* e = host.model().find(g);
+    // A group moves whole or not at all.
+    if (e && e->record.header.locked && dragged.size() > 1) {
+      error = "an element of its group is locked, so the group cannot be moved";
+      return false;
+    }
+    if (!e || (e->record.header.typeID != platform::kObject && e->record.header.typeID != platform::kLamp)) continue;
     const auto& r = e->record.part;
     if (std::fabs(r.pos.x + d[0]) > kScriptFarthest || std::fabs(r.pos.y + d[1]) > kScriptFarthest ||
         std::fabs(r.level + d[2]) > kScriptFarthest) {
@@ -300,7 +312,7 @@ bool dragElement(ScriptRun& run, const ScriptLine& line, bool copy, std::string&
   edit.flag = copy ? 0 : 1;
   edit.second = {d[0], d[1], d[2]};
   std::size_t before = host.dialogs().records().size();
-  std::vector<platform::Guid> made = host.model().edit({guid}, edit);
+  std::vector<platform::Guid> made = host.model().edit(dragged, edit);
   if (made.empty()) {
     error = "the element is locked and cannot be " + std::string(copy ? "copied" : "moved");
     return false;

@@ -35,6 +35,10 @@
 //                                      a new memo of an attribute (a composite's skins, a
 //                                      zone category's stamp parameters); empty for others
 //   HostGoodies 'NTOE' (const int32_t* itemCode, int32_t* typeID) selection-item code to kind
+//   HostGoodies 'GMGR' (const Guid* element, Guid* group)
+//                                      the element's main group: the outermost group that
+//                                      holds it; the zero GUID when it is in none
+//                                      (kErrBadIndex for no such element)
 //   HostGoodies 'NCLP' (int32_t* count) / 'GCLP' (const int32_t* i, ShortParameterRecord*)
 //                                      the parameters the user changed in the settings dialog
 //   HostAutomate 'ZOOM' (const BoxRecord*) / 'RBLD' (const int32_t* flags) / 'RBDB' / 'DRDB'
@@ -45,6 +49,13 @@
 //                                      at a screen point (pixels from its top-left corner,
 //                                      y down)
 //   HostElementTool 'GRUP' 'UGRP' 'LOCK' 'ULCK' 'OFR1' 'OBA1' on SelectionItem[count]
+//                                      'GRUP' makes one new group of the items (an item
+//                                      already grouped brings its main group in); 'UGRP'
+//                                      dissolves the main group of each item. Both are
+//                                      refused (kErrGeneral, nothing changed) when an
+//                                      element they would regroup is locked or on a
+//                                      locked layer, and notify begin, a change for each
+//                                      element whose group changed, end
 #pragma once
 
 #include <cstdint>

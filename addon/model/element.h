@@ -206,6 +206,7 @@ class ModelRegistry {
  public:
   ElementCreators creators;
   bool deferMemoLoading = true;
+  bool assemblyInProgress = false;
 };
 
 }  // namespace lunvik

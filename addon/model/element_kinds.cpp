@@ -1,10 +1,12 @@
 #include "model/element_kinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "geometry/tolerance.h"
 #include "model/drawing.h"
+#include "runtime/environment.h"
 #include "runtime/host_interface.h"
 #include "runtime/memory.h"
 
@@ -608,14 +610,15 @@ std::unique_ptr<Element> Group::create(const platform::ElementRecord& record, co
 }
 CadString Group::name() const { return CadString(record_.group.name, strnlen(record_.group.name, 32)); }
 void Group::setName(const CadString& name) {
-  CadString cut = name.truncated(31);
-  std::memset(record_.group.name, 0, 32);
-  std::memcpy(record_.group.name, cut.c_str(), cut.size());
+  // The host's field holds 32 bytes with no room kept for a terminator.
+  CadString cut = name.truncated(sizeof record_.group.name);
+  std::memset(record_.group.name, 0, sizeof record_.group.name);
+  std::memcpy(record_.group.name, cut.c_str(), std::min(cut.size(), sizeof record_.group.name));
 }
 bool Group::loadMemo(int32_t mask, MemoStore* store) {
   std::unique_ptr<ElementMemoStore> own;
   if (!store) {
-    own = fetchMemo(mask | platform::kMemoMembers);
+    own = fetchMemo(assemblyInProgress() ? platform::kMemoAll : mask | platform::kMemoMembers);
     store = own.get();
   }
   membersLoaded_ = true;
@@ -630,6 +633,44 @@ const std::vector<platform::Guid>& Group::members() const {
   if (!membersLoaded_) const_cast<Group*>(this)->loadMemo(platform::kMemoMembers, nullptr);
   return members_;
 }
+bool Group::operator==(const Group& other) const {
+  const Drawing* a = drawing();
+  const Drawing* b = other.drawing();
+  const bool sameDrawing = a == b || (a && b && a->identity().kind == b->identity().kind &&
+                                       a->identity().number == b->identity().number &&
+                                       a->identity().index == b->identity().index);
+  return sameDrawing && std::memcmp(&header().guid, &other.header().guid, sizeof(platform::Guid)) == 0;
+}
+
+namespace {
+
+// The group with a GUID in the element's drawing; null for the zero GUID or one that does not
+// read as a group.
+std::unique_ptr<Group> groupOf(const Element& element, const platform::Guid& guid) {
+  Drawing* drawing = element.drawing();
+  if (!drawing || platform::isZero(guid)) return nullptr;
+  std::unique_ptr<Element> found = drawing->findByGuid(ElementLink(platform::kGroup, 0, guid, drawing->identity()));
+  if (!dynamic_cast<Group*>(found.get())) return nullptr;
+  return std::unique_ptr<Group>(static_cast<Group*>(found.release()));
+}
+
+}  // namespace
+
+std::unique_ptr<Group> immediateGroup(const Element& element) { return groupOf(element, element.header().groupGuid); }
+
+std::unique_ptr<Group> mainGroup(const Element& element) {
+  Drawing* drawing = element.drawing();
+  if (!drawing || !drawing->activate()) return nullptr;
+  platform::Guid guid = element.header().guid;
+  platform::Guid top{};
+  if (host().call(&platform::HostFunctionTable::HostGoodies, platform::fourcc("GMGR"), &guid, &top, nullptr) !=
+      platform::kNoError)
+    return nullptr;
+  return groupOf(element, top);
+}
+
+bool assemblyInProgress() { return Environment::instance().models().assemblyInProgress; }
+void setAssemblyInProgress(bool on) { Environment::instance().models().assemblyInProgress = on; }
 
 std::unique_ptr<Element> ProxyElem::create(const platform::ElementRecord& record, const ElementLink& link) {
   return record.header.typeID == kKind ? std::make_unique<ProxyElem>(record, link) : nullptr;

@@ -368,7 +368,7 @@ class Text : public Element {
   mutable bool contentLoaded_ = false;
 };
 
-// A group (28): a name, two values and its members.
+// A group (28): a name of at most 32 bytes, two values and its members (the group memo).
 class Group : public Element {
  public:
   static constexpr int32_t kKind = platform::kGroup;
@@ -376,18 +376,46 @@ class Group : public Element {
   std::unique_ptr<Element> clone() const override { return std::make_unique<Group>(*this); }
   static std::unique_ptr<Element> create(const platform::ElementRecord& record, const ElementLink& link);
   CadString name() const;
+  // Keeps the name's first 32 bytes (whole characters).
   void setName(const CadString& name);
   int32_t value1() const { return record_.group.value1; }
   int32_t value2() const { return record_.group.value2; }
   void setValue1(int32_t v) { record_.group.value1 = v; }
   void setValue2(int32_t v) { record_.group.value2 = v; }
+  // Loads the members; the whole memo while an assembly command runs.
   bool loadMemo(int32_t mask, MemoStore* store) override;
   // The GUIDs of the members (loaded on first use).
   const std::vector<platform::Guid>& members() const;
+  // The same group: the same drawing and the same GUID.
+  bool operator==(const Group& other) const;
+  bool operator!=(const Group& other) const { return !(*this == other); }
 
  private:
   mutable std::vector<platform::Guid> members_;
   mutable bool membersLoaded_ = false;
+};
+
+// The group that holds the element directly (its header's group), read from the element's
+// drawing; null when it is in none or the group does not read.
+std::unique_ptr<Group> immediateGroup(const Element& element);
+// The outermost group that holds the element, asked from the host ('GMGR'); null when it is
+// in none or the host does not answer.
+std::unique_ptr<Group> mainGroup(const Element& element);
+
+// While an assembly command runs, group memos are read whole (a process-wide switch).
+bool assemblyInProgress();
+void setAssemblyInProgress(bool on);
+
+// Turns the assembly-in-progress switch on for a scope and back to its old state after.
+class AssemblyScope {
+ public:
+  AssemblyScope() : old_(assemblyInProgress()) { setAssemblyInProgress(true); }
+  ~AssemblyScope() { setAssemblyInProgress(old_); }
+  AssemblyScope(const AssemblyScope&) = delete;
+  AssemblyScope& operator=(const AssemblyScope&) = delete;
+
+ private:
+  bool old_;
 };
 
 // A section-view proxy (29): a plan element as a section shows it.

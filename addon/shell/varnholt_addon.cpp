@@ -1,6 +1,7 @@
 #include "shell/varnholt_addon.h"
 
 #include "alignment/alignment.h"
+#include "assemblies/assembly_commands.h"
 #include "alignment/preset_menu.h"
 #include "joints/joint_tools.h"
 #include "model/project.h"
@@ -134,6 +135,13 @@ void VarnholtAddon::setup() {
   tools.push_back(new Alignment());
   tools.push_back(new NewProfile());
   tools.push_back(new RotateTool());
+  tools.push_back(new NewAssembly());
+  tools.push_back(new UpdateAssembly());
+  tools.push_back(new DetachAssembly());
+  tools.push_back(new GotoPlanAssembly());
+  tools.push_back(new GotoModelAssembly());
+  tools.push_back(new SetPlanAssembly());
+  tools.push_back(new SetModelAssembly());
   tools.push_back(new UpgradeProfile());
   tools.push_back(new JointPrefsEdit());
   tools.push_back(new ProjectPrefsEdit());

@@ -123,6 +123,62 @@ bool FramingMember::copyDisplaySettings(const FramingMember& from) {
   return ok;
 }
 
+// ---- assembly homes ----
+
+namespace {
+
+constexpr const char* kModelOrigin[3] = {"xOrig3D", "yOrig3D", "zOrig3D"};
+constexpr const char* kPlanOrigin[3] = {"xOrig2D", "yOrig2D", "zOrig2D"};
+
+}  // namespace
+
+bool FramingMember::readOrigin(const char* const (&names)[3], CadPoint& point) const {
+  double x = 0, y = 0, z = 0;
+  if (!getNumber(names[0], x) || !getNumber(names[1], y) || !getNumber(names[2], z)) return false;
+  point = CadPoint(x, y, z);
+  return true;
+}
+
+bool FramingMember::writeOrigin(const char* const (&names)[3], const CadPoint& point) {
+  CadPoint was;
+  if (!readOrigin(names, was)) return false;
+  return putNumber(names[0], point.getX()) && putNumber(names[1], point.getY()) && putNumber(names[2], point.getZ());
+}
+
+bool FramingMember::swivel3D(double& value) const { return getNumber("swivel3D", value); }
+bool FramingMember::incline3D(double& value) const { return getNumber("incline3D", value); }
+bool FramingMember::rotate3D(double& value) const { return getNumber("rotate3D", value); }
+bool FramingMember::origin3D(CadPoint& point) const { return readOrigin(kModelOrigin, point); }
+bool FramingMember::swivel2D(double& value) const { return getNumber("swivel2D", value); }
+bool FramingMember::incline2D(double& value) const { return getNumber("incline2D", value); }
+bool FramingMember::rotate2D(double& value) const { return getNumber("rotate2D", value); }
+bool FramingMember::origin2D(CadPoint& point) const { return readOrigin(kPlanOrigin, point); }
+bool FramingMember::storeModelHome() { return storeHome(true); }
+bool FramingMember::storePlanHome() { return storeHome(false); }
+bool FramingMember::setSwivel3D(double value) { return putNumber("swivel3D", value); }
+bool FramingMember::setIncline3D(double value) { return putNumber("incline3D", value); }
+bool FramingMember::setRotate3D(double value) { return putNumber("rotate3D", value); }
+bool FramingMember::setOrigin3D(const CadPoint& point) { return writeOrigin(kModelOrigin, point); }
+bool FramingMember::setSwivel2D(double value) { return putNumber("swivel2D", value); }
+bool FramingMember::setIncline2D(double value) { return putNumber("incline2D", value); }
+bool FramingMember::setRotate2D(double value) { return putNumber("rotate2D", value); }
+bool FramingMember::setOrigin2D(const CadPoint& point) { return writeOrigin(kPlanOrigin, point); }
+
+CadPoint FramingMember::absolutePlacement() const {
+  const CadPoint at = placement();
+  return CadPoint(at.getX(), at.getY(), timberElement().elevation(true));
+}
+
+bool FramingMember::storeHome(bool model) {
+  double swivelNow = 0, inclineNow = 0;
+  if (!swivel(swivelNow) || !incline(inclineNow)) return false;
+  const double rotation = planAngle();
+  const CadPoint origin = absolutePlacement();
+  if (model)
+    return setSwivel3D(swivelNow) && setIncline3D(inclineNow) && setRotate3D(rotation) && setOrigin3D(origin);
+  return setSwivel2D(swivelNow) && setIncline2D(inclineNow) && setRotate2D(rotation) && setOrigin2D(origin);
+}
+
 // ---- names and parts ----
 
 bool FramingMember::timberName(CadString& name) const {

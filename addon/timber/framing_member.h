@@ -60,6 +60,32 @@ class FramingMember : public CraftedObject {
   // Copies the display settings (pens, text heights, joint symbols, cut number) of another
   // member.
   virtual bool copyDisplaySettings(const FramingMember& from);
+  // The model home of an assembly: `swivel3D`, `incline3D`, `rotate3D`, and the origin
+  // (`xOrig3D`, `yOrig3D`, `zOrig3D`).
+  virtual bool swivel3D(double& value) const;
+  virtual bool incline3D(double& value) const;
+  virtual bool rotate3D(double& value) const;
+  virtual bool origin3D(lunvik::CadPoint& point) const;
+  // The plan home: `swivel2D`, `incline2D`, `rotate2D`, (`xOrig2D`, `yOrig2D`, `zOrig2D`).
+  virtual bool swivel2D(double& value) const;
+  virtual bool incline2D(double& value) const;
+  virtual bool rotate2D(double& value) const;
+  virtual bool origin2D(lunvik::CadPoint& point) const;
+  // Writes the current `swivel`, `incline`, plan angle and placement point (its height above
+  // the project's zero) as the model home; true only when all four were written.
+  virtual bool storeModelHome();
+  // The same as the plan home.
+  virtual bool storePlanHome();
+  // Writers of the model home's values.
+  virtual bool setSwivel3D(double value);
+  virtual bool setIncline3D(double value);
+  virtual bool setRotate3D(double value);
+  virtual bool setOrigin3D(const lunvik::CadPoint& point);
+  // Writers of the plan home's values.
+  virtual bool setSwivel2D(double value);
+  virtual bool setIncline2D(double value);
+  virtual bool setRotate2D(double value);
+  virtual bool setOrigin2D(const lunvik::CadPoint& point);
 
   // ---- composite operations ----
   // Total labour hours of the joints: from the joint preferences for locked joints, else the
@@ -89,6 +115,8 @@ class FramingMember : public CraftedObject {
   // `enumWid`, `enumDeep` (each followed by fitBoxToTimber when fitBoxes is set) and number
   // in `enumTNum`.
   void recordNumbering(int32_t number, bool fitBoxes);
+  // The current placement: the placement point with its height above the project's zero.
+  lunvik::CadPoint absolutePlacement() const;
   // The dimension cache.
   const DimensionCache& dimensions() const { return cache_; }
   DimensionCache& dimensions() { return cache_; }
@@ -142,6 +170,12 @@ class FramingMember : public CraftedObject {
  protected:
   // The axis path in the frame of the cut planes (the axis start offset included).
   virtual bool jointPath(std::vector<lunvik::CadPoint>& points) const;
+  // Reads or writes the three coordinates of an origin; a write changes nothing unless all
+  // three parameters are there.
+  bool readOrigin(const char* const (&names)[3], lunvik::CadPoint& point) const;
+  bool writeOrigin(const char* const (&names)[3], const lunvik::CadPoint& point);
+  // Writes the current placement into one home's four values.
+  bool storeHome(bool model);
 
   DimensionCache cache_;
 };

@@ -79,12 +79,8 @@ bool MemberRotation::rotate(Crafted& member, bool store) const {
     }
   }
   // The member's length and minus its width, in a frame whose x runs along the axis.
-  Vector3 u(1, 0, 0), v(0, -1, 0);
-  for (Vector3* w : {&u, &v}) {
-    lunvik::XRotater(swivel, kTolerance).rotate(*w);
-    lunvik::YRotater(incline, kTolerance).rotate(*w);
-    lunvik::ZRotater(member.planAngle() - azimuth_, kTolerance).rotate(*w);
-  }
+  Vector3 u, v;
+  memberAxes(swivel, incline, member.planAngle() - azimuth_, u, v);
   CadPoint p = placementOf(member) - origin_;
   toAxis_.rotate(p);
   turn_.rotate(p);
@@ -94,7 +90,23 @@ bool MemberRotation::rotate(Crafted& member, bool store) const {
     fromAxis_.rotate(*w);
   }
   p += origin_;
-  const double plan = wrapped(u.azimuth());
+  setMemberAttitude(member, p, u, v);
+  return !store || member.store();
+}
+
+void memberAxes(double swivel, double incline, double planTurn, Vector3& u, Vector3& v, double tolerance) {
+  u = Vector3(1, 0, 0);
+  v = Vector3(0, -1, 0);
+  for (Vector3* w : {&u, &v}) {
+    lunvik::XRotater(swivel, tolerance).rotate(*w);
+    lunvik::YRotater(incline, tolerance).rotate(*w);
+    lunvik::ZRotater(planTurn, tolerance).rotate(*w);
+  }
+}
+
+void setMemberAttitude(Crafted& member, const CadPoint& at, const Vector3& u, const Vector3& v, const Vector3* planHint) {
+  const auto upright = [](const Vector3& w) { return std::hypot(w.x, w.y) <= kTolerance; };
+  const double plan = wrapped(planHint && upright(u) && !upright(*planHint) ? planHint->azimuth() : u.azimuth());
   const double slope = -u.altitude();
   // The swivel: the turn about the new length from where minus the width would lie unswivelled
   // to where it lies, both seen along the length.
@@ -105,14 +117,13 @@ bool MemberRotation::rotate(Crafted& member, bool store) const {
   level.level(flat);
   const double roll = wrapped(across.azimuth() - flat.azimuth());
 
-  member.setPlacement(p);
-  member.timberElement().setElevation(p.getZ(), true);
+  member.setPlacement(at);
+  member.timberElement().setElevation(at.getZ(), true);
   member.setPlanAngle(plan);
   member.setIncline(slope);
   member.setSwivel(roll);
   // The box follows the member's new attitude.
   member.syncFromRotation();
-  return !store || member.store();
 }
 
 bool rotateMember(const CadLine& axis, double angle, Crafted& member) {

@@ -8,6 +8,7 @@
 
 #include "geometry/cad_line.h"
 #include "geometry/rotater.h"
+#include "geometry/vector3.h"
 #include "model/drawing.h"
 #include "runtime/subscriber.h"
 
@@ -41,6 +42,18 @@ class MemberRotation {
   lunvik::ZRotater fromAxis_;  // about z by the azimuth
   lunvik::XRotater turn_;      // about x by minus the angle
 };
+
+// The member's length u and minus its width v: (1, 0, 0) and (0, -1, 0) turned about x by its
+// `swivel`, about y by its `incline` and about z by planTurn. Turns within tolerance of 0 are
+// left out.
+void memberAxes(double swivel, double incline, double planTurn, lunvik::Vector3& u, lunvik::Vector3& v,
+                double tolerance = lunvik::kTolerance);
+// Places a member at a point (its height above the project's zero) with its length along u
+// and minus its width along v: plan angle, `incline` and `swivel` rewritten, its box re-derived.
+// An upright member has no plan direction of its own: it takes planHint's when one is given
+// (and not upright itself), so that its plan angle and swivel stay as they were.
+void setMemberAttitude(Crafted& member, const lunvik::CadPoint& at, const lunvik::Vector3& u, const lunvik::Vector3& v,
+                       const lunvik::Vector3* planHint = nullptr);
 
 // Turns one member about an axis by an angle and writes it back (the free rotation other
 // commands use); false when the member is left as it was.

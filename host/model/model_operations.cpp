@@ -732,6 +732,13 @@ bool modelGoodies(uint32_t code, void* p1, void* p2, void*, GSErr& result) {
     result = platform::kErrBadParameter;
     return true;
   }
+  if (code == fourcc("GMGR")) {
+    if (!p1 || !p2) return result = platform::kErrNullArgument, true;
+    const Guid& element = *static_cast<const Guid*>(p1);
+    if (!model().find(element)) return result = platform::kErrBadIndex, true;
+    *static_cast<Guid*>(p2) = model().mainGroup(element);
+    return true;
+  }
   if (code == fourcc("NCLP")) {
     if (!p1) return result = platform::kErrNullArgument, true;
     *static_cast<int32_t*>(p1) = 0;
@@ -805,10 +812,11 @@ bool modelElementTool(const void* elements, int32_t count, uint32_t code, GSErr&
     if (!m.find(items[i].guid)) return result = platform::kErrBadIndex, true;
     guids.push_back(items[i].guid);
   }
-  if (code == fourcc("GRUP")) {
-    if (platform::isZero(m.group(guids))) result = platform::kErrBadParameter;
-  } else if (code == fourcc("UGRP")) {
-    m.ungroup(guids);
+  if (code == fourcc("GRUP") || code == fourcc("UGRP")) {
+    // Regrouping edits every element below the groups it touches.
+    if (!m.regroupable(guids)) return result = platform::kErrGeneral, true;
+    if (code == fourcc("UGRP")) m.regroup(guids, true);
+    else if (platform::isZero(m.regroup(guids, false))) result = platform::kErrBadParameter;
   } else if (code == fourcc("LOCK") || code == fourcc("ULCK")) {
     m.lock(guids, code == fourcc("LOCK"));
   } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "host/core/memory_manager.h"
 #include "host/library/library_index.h"
@@ -905,24 +906,9 @@ Guid ProjectModel::mainGroup(const Guid& guid) {
 void ProjectModel::select(const Guid& guid, bool add) {
   std::vector<Guid> targets{guid};
   if (!groupsSuspended()) {
+    // Every element below the main group.
     Guid top = mainGroup(guid);
-    if (!platform::isZero(top)) {
-      // Every element below the main group.
-      targets.clear();
-      std::vector<Guid> pending{top};
-      while (!pending.empty()) {
-        Guid g = pending.back();
-        pending.pop_back();
-        HostElement* grp = find(g);
-        if (!grp) continue;
-        for (const Guid& m : grp->members) {
-          HostElement* member = find(m);
-          if (!member) continue;
-          if (member->record.header.typeID == platform::kGroup) pending.push_back(m);
-          else targets.push_back(m);
-        }
-      }
-    }
+    if (!platform::isZero(top)) targets = leaves(top);
   }
   for (const Guid& g : targets) {
     if (!find(g)) continue;
@@ -969,6 +955,72 @@ void ProjectModel::ungroup(const std::vector<Guid>& guids) {
     grp->members.clear();
     remove(*grp);
   }
+}
+
+std::vector<Guid> ProjectModel::leaves(const Guid& guid, bool withGroups) {
+  HostElement* start = find(guid);
+  if (!start || start->record.header.typeID != platform::kGroup) return {guid};
+  std::vector<Guid> out;
+  if (withGroups) out.push_back(guid);
+  std::vector<Guid> pending{guid};
+  // A chain of groups is a tree: the group tool never puts a group inside itself.
+  while (!pending.empty()) {
+    Guid g = pending.back();
+    pending.pop_back();
+    HostElement* grp = find(g);
+    if (!grp) continue;
+    for (const Guid& m : grp->members) {
+      HostElement* member = find(m);
+      if (!member) continue;
+      const bool group = member->record.header.typeID == platform::kGroup;
+      if (group) pending.push_back(m);
+      if (!group || withGroups) out.push_back(m);
+    }
+  }
+  return out;
+}
+
+bool ProjectModel::regroupable(const std::vector<Guid>& guids) {
+  for (const Guid& g : guids) {
+    Guid top = mainGroup(g);
+    for (const Guid& leaf : leaves(platform::isZero(top) ? g : top, true)) {
+      const HostElement* e = find(leaf);
+      if (!e) continue;
+      const FileLayer* l = layer(e->record.header.layer);
+      if (e->record.header.locked || (l && l->locked)) return false;
+    }
+  }
+  return true;
+}
+
+Guid ProjectModel::regroup(const std::vector<Guid>& guids, bool dissolve) {
+  // What each element's group was, to report the ones that changed.
+  std::vector<std::pair<Guid, Guid>> before;
+  for (const Guid& g : guids) {
+    Guid top = mainGroup(g);
+    HostElement* grp = platform::isZero(top) ? nullptr : find(top);
+    // Grouping takes in an element or its main group; ungrouping frees the main group's members.
+    if (!grp || !dissolve) {
+      const Guid& taken = grp ? top : g;
+      if (const HostElement* e = find(taken)) before.emplace_back(taken, e->record.header.groupGuid);
+      continue;
+    }
+    for (const Guid& m : grp->members)
+      if (const HostElement* e = find(m)) before.emplace_back(m, e->record.header.groupGuid);
+  }
+  notify(platform::kDataBegin, nullptr, 0);
+  Guid made{};
+  if (dissolve) ungroup(guids);
+  else made = group(guids);
+  std::set<std::string> reported;
+  for (const auto& was : before) {
+    const HostElement* e = find(was.first);
+    if (!e || std::memcmp(&e->record.header.groupGuid, &was.second, sizeof(Guid)) == 0) continue;
+    if (!reported.insert(guidString(was.first)).second) continue;
+    notify(platform::kChangeElement, e, 0);
+  }
+  notify(platform::kDataEnd, nullptr, 0);
+  return made;
 }
 
 void ProjectModel::lock(const std::vector<Guid>& guids, bool on) {

@@ -233,6 +233,16 @@ class ProjectModel {
   // Dissolves the immediate groups of the elements (main groups of members).
   void ungroup(const std::vector<platform::Guid>& guids);
   void lock(const std::vector<platform::Guid>& guids, bool on);
+  // The elements below a group (groups inside it walked through, and with withGroups listed
+  // too, the group first), or the element itself.
+  std::vector<platform::Guid> leaves(const platform::Guid& guid, bool withGroups = false);
+  // False when grouping or ungrouping the elements would touch an element that is locked or
+  // on a locked layer (their main groups and everything below them).
+  bool regroupable(const std::vector<platform::Guid>& guids);
+  // The group tool: groups (or with ungroup dissolves the main groups of) the elements and
+  // notifies begin, a change for each element whose group changed, end. Answers the new
+  // group (zero when nothing was grouped, and always for ungroup).
+  platform::Guid regroup(const std::vector<platform::Guid>& guids, bool ungroup);
 
   // ---- records of what was asked where nothing is drawn ----
   struct ViewRecord {

@@ -83,6 +83,16 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "menu Framing/Joint/Show Unchecked\nmenu Framing/Joint/Zoom To Next\nmenu Framing/Joint/Mark As Checked\n"
               "menu Framing/Joint/Zoom To Next\n"}},
        "run barn.trestlar s -o walked.trestlar"},
+      {"assembly_homes", Project::barn,
+       {{"s", "pick PST-01 BRC-02 RFT-03 PST-04 BRC-05 RFT-06 TIE-07\npoint 0 0\nmenu Framing/Assembly/New\n"
+              "point 0 0\npoint 0 5\narc -5 0\nmenu Framing/Tools/Rotate\nmove PST-01 -2 0\n"
+              "menu Framing/Assembly/Set Model Home\nmenu Framing/Assembly/Go To Plan\n"
+              "menu Framing/Assembly/Go To Model\n"}},
+       "run barn.trestlar s -o assembled.trestlar"},
+      {"assembly_groups", Project::barn,
+       {{"s", "pick PST-08 BRC-09 RFT-10\npoint 4 0\nmenu Framing/Assembly/New\npick PST-11\n"
+              "menu Framing/Assembly/Update\nmenu Framing/Assembly/Set Plan Home\nmenu Framing/Assembly/Detach\n"}},
+       "run barn.trestlar s -o regrouped.trestlar"},
   };
   return cases;
 }

@@ -180,12 +180,12 @@ TEST_F(AddonTest, MenuChoicesBecomeProductCommands) {
     uint32_t kind;
     int32_t value;  // -1 plain event, else the toggle flag or the long value
   } cases[] = {
-      {32500, 2, fourcc("UPPF"), -1}, {32500, 6, fourcc("SWAP"), -1}, {32501, 9, fourcc("SMAS"), -1},
-      {32503, 11, fourcc("UCTL"), -1},
+      {32500, 2, fourcc("UPPF"), -1}, {32500, 6, fourcc("SWAP"), -1}, {32503, 11, fourcc("UCTL"), -1},
   };
-  // The Preferences, Schedule, Joint and Alignment items are taken by their own commands; what
-  // they do shows that they ran (tests/integration/prefs_dialogs_test.cpp, tests/numbering/,
-  // tests/joints/ and tests/integration/joints_cli_test.cpp for the Joint menu, and
+  // The Preferences, Schedule, Assembly, Joint and Alignment items are taken by their own
+  // commands; what they do shows that they ran (tests/integration/prefs_dialogs_test.cpp,
+  // tests/numbering/, tests/assemblies/ with tests/integration/assemblies_cli_test.cpp,
+  // tests/joints/ with tests/integration/joints_cli_test.cpp, and
   // tests/alignment/ for "Align Selection...", "Align Again" and the presets 1 to 10).
   for (const Case& c : cases) {
     CommandListener listener(c.kind);
