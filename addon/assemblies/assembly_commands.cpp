@@ -68,8 +68,8 @@ ElemRefList oneLink(const ElementLink& link) {
 }
 
 // Reads one element whole; null when the host did not answer. A timber whose kind code did not
-// read would pass for a plain object, and one whose parameters did not read would carry its
-// part's defaults: neither is an answer.
+// read would pass for a plain object, and one whose parameters did not read has nothing to
+// move: neither is an answer.
 std::unique_ptr<lunvik::Element> readWhole(lunvik::Drawing& drawing, const ElementLink& link) {
   std::unique_ptr<lunvik::Element> element = drawing.getElement(link, nullptr);
   if (!element) return nullptr;
@@ -82,7 +82,7 @@ std::unique_ptr<lunvik::Element> readWhole(lunvik::Drawing& drawing, const Eleme
   }
   double ignored = 0;
   timber->incline(ignored);
-  return timber->timberElement().parametersAreDefaults() ? nullptr : std::move(element);
+  return timber->timberElement().memoReadFailed() ? nullptr : std::move(element);
 }
 
 // Where a selected marker stands: directly in a top-level group, in none (stale), or inside

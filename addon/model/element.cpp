@@ -230,9 +230,10 @@ platform::GSErr Element::loadDefaultsRecord() {
 
 std::unique_ptr<ElementMemoStore> Element::fetchMemo(int32_t mask, bool* failed) const {
   if (failed) *failed = false;
+  // An element the host does not know yet (one being made) has no memo to read.
+  if (!link_.isResolved()) return nullptr;
   Drawing* d = drawing_;
   if (!d) {
-    if (!link_.isResolved()) return nullptr;
     Addon* addon = theAddon();
     Project* project = addon ? addon->project() : nullptr;
     d = project ? project->drawing(link_.database()) : nullptr;

@@ -25,23 +25,8 @@ struct Record {
   double x = 0, y = 0, level = 0;
 };
 
-class AlignmentCliTest : public ::testing::Test {
+class AlignmentCliTest : public testing_support::CliFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/trestlar-align-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path) << text;
-    return path;
-  }
-  CliRun trestlar(const std::string& args) { return runTrestlar(args, dir_ + "/config"); }
   // The records of the project's objects, those with the timber name when one is given.
   static std::vector<Record> objects(const std::string& path, const std::string& timberName = "") {
     std::vector<Record> out;
@@ -74,8 +59,6 @@ class AlignmentCliTest : public ::testing::Test {
     }
     return items;
   }
-
-  std::string dir_;
 };
 
 TEST_F(AlignmentCliTest, TheReadmeExampleTabulatesSixPostsPickedInAnyOrder) {

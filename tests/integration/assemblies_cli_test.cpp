@@ -29,22 +29,8 @@ struct Member {
   std::map<std::string, double> numbers;
 };
 
-class AssembliesCliTest : public ::testing::Test {
+class AssembliesCliTest : public testing_support::CliFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/trestlar-assembly-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path) << text;
-    return path;
-  }
   CliRun run(const std::string& script, const std::string& out) {
     return runTrestlar("run " + barn() + " " + write("assembly.txt", script) + " -o " + out, dir_ + "/config");
   }
@@ -81,8 +67,6 @@ class AssembliesCliTest : public ::testing::Test {
     }
     return out;
   }
-
-  std::string dir_;
 };
 
 const char* const kFrame[] = {"PST-01", "BRC-02", "RFT-03", "PST-04", "BRC-05", "RFT-06", "TIE-07"};

@@ -29,23 +29,8 @@ const std::string kGreen = "rgb(18.039216%,54.509804%,22.745098%)";
 const std::string kRed = "rgb(83.921569%,15.294118%,15.686275%)";
 const char* const kFlags[] = {"ValidSt", "ValidEn", "IntValid1", "IntValid2", "IntValid3"};
 
-class JointsCliTest : public ::testing::Test {
+class JointsCliTest : public testing_support::CliFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/trestlar-joints-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  CliRun trestlar(const std::string& args) { return runTrestlar(args, dir_ + "/config"); }
   // Runs a script on the sample with --verbose, saving to name.
   CliRun walk(const std::string& script, const std::string& name) {
     return trestlar("run " + kBarn + " " + write(name + ".txt", script) + " -o " + dir_ + "/" + name + " --verbose");
@@ -97,8 +82,6 @@ class JointsCliTest : public ::testing::Test {
   void expectFlags(const nlohmann::json& project, const std::string& id, bool on) {
     for (const char* flag : kFlags) EXPECT_EQ(parameter(project, id, flag), on) << id << " " << flag;
   }
-
-  std::string dir_;
 };
 
 TEST_F(JointsCliTest, TheReadmeExampleTicksOffTwoMembersAndPrintsItsZooms) {

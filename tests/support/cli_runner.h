@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,5 +55,29 @@ inline std::string readFile(const std::string& path) {
   ss << in.rdbuf();
   return ss.str();
 }
+
+// A test that runs the command line in a folder of its own, removed afterwards; the user's
+// application-data folder is its "config".
+class CliFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/trestlar-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  // Writes text as the folder's file name; answers its path.
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  CliRun trestlar(const std::string& args) { return runTrestlar(args, dir_ + "/config"); }
+
+  std::string dir_;
+};
 
 }  // namespace testing_support
