@@ -3,7 +3,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "timber/framing_member.h"
 #include "timber/kind_code.h"
 #include "timber/timber_database.h"
+#include "tools/edit_locks.h"
 #include "tools/tool_support.h"
 
 namespace varnholt {
@@ -213,25 +213,16 @@ class Dissolved {
 enum class Editable { yes, locked, failed };
 
 Editable editable(lunvik::Drawing& drawing, const std::vector<ElementLink>& links) {
-  const lunvik::Drawing::Filter editableOnly(platform::kFilterEditable, 0, false, false, false);
-  // Each group's lock, read once; a group known unlocked had every group around it read too.
-  std::unordered_map<std::string, bool> groupLocked;
+  lunvik::Project* project = drawing.project();
+  if (!project) return Editable::failed;
+  EditLocks locks(*project, drawing);
   for (const ElementLink& link : links) {
-    std::unique_ptr<lunvik::Element> element = drawing.getElement(link, &editableOnly);
-    if (!element) return drawing.getElement(link, nullptr) ? Editable::locked : Editable::failed;
-    platform::Guid at = element->header().groupGuid;
-    for (int depth = 0; !platform::isZero(at) && depth < 1000; ++depth) {
-      auto known = groupLocked.find(key(at));
-      if (known != groupLocked.end()) {
-        if (known->second) return Editable::locked;
-        break;
-      }
-      std::unique_ptr<lunvik::Element> group = drawing.findByGuid(ElementLink(platform::kGroup, 0, at, drawing.identity()));
-      if (!group || group->typeID() != platform::kGroup) return Editable::failed;
-      const bool locked = group->header().locked != 0;
-      groupLocked.emplace(key(at), locked);
-      if (locked) return Editable::locked;
-      at = group->header().groupGuid;
+    std::unique_ptr<lunvik::Element> element = drawing.getElement(link, nullptr);
+    if (!element) return Editable::failed;
+    switch (locks.of(*element)) {
+      case EditLocks::State::free: break;
+      case EditLocks::State::locked: return Editable::locked;
+      case EditLocks::State::unread: return Editable::failed;
     }
   }
   return Editable::yes;
@@ -244,25 +235,6 @@ bool editableOrSaid(Editable state) {
   showError(state == Editable::locked ? kLockedMembers : kNotChanged);
   return false;
 }
-
-// Members written so far and what each was before, so that a failure takes them back.
-class Written {
- public:
-  // Stores member after keeping was; false when the host refused.
-  bool store(Crafted& member, std::unique_ptr<Crafted> was) {
-    if (!member.store()) return false;
-    before_.push_back(std::move(was));
-    return true;
-  }
-  // Writes every member back as it was, the last first.
-  void restore() {
-    for (auto it = before_.rbegin(); it != before_.rend(); ++it) (*it)->store();
-    before_.clear();
-  }
-
- private:
-  std::vector<std::unique_ptr<Crafted>> before_;
-};
 
 // A new marker in the drawing at a point, both homes its placement and its kind code stored;
 // null when the part is missing or the host refused.
@@ -508,7 +480,7 @@ bool GotoAssembly::perform(lunvik::Drawing& drawing) {
   }
 
   CommandStep step(toPlan_ ? kPlanName : kModelName);
-  Written written;
+  WrittenMembers written;
   bool moved = true;
   for (Journey& journey : journeys) {
     for (auto& member : journey.members) {
@@ -543,7 +515,7 @@ bool SetHomeAssembly::perform(lunvik::Drawing& drawing) {
   CommandStep step(plan_ ? kSetPlanName : kSetModelName);
   // The markers are written one by one, not their groups.
   lunvik::Environment::instance().setGroupsSuspended(true);
-  Written written;
+  WrittenMembers written;
   for (Assembly* marker : selected.markers) {
     std::unique_ptr<Crafted> was = marker->cloneCrafted();
     if (!(plan_ ? marker->storePlanHome() : marker->storeModelHome()) || !written.store(*marker, std::move(was))) {

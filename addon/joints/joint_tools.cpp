@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "joints/edit_locks.h"
+#include "tools/edit_locks.h"
 #include "joints/is_unedited.h"
 #include "model/selection.h"
 #include "runtime/addon.h"
@@ -120,24 +120,6 @@ class GroupPause {
   bool paused_ = false;
 };
 
-// The members a command has written, as they were, so that a refusal takes them all back.
-class Rollback {
- public:
-  // Writes the member back, was its state before; false when the host refuses.
-  bool store(FramingMember& member, std::unique_ptr<Crafted> was) {
-    written_.push_back(std::move(was));
-    return member.update();
-  }
-  // Writes every member back as it was, the last first.
-  void undo() {
-    for (auto it = written_.rbegin(); it != written_.rend(); ++it) (*it)->store();
-    written_.clear();
-  }
-
- private:
-  std::vector<std::unique_ptr<Crafted>> written_;
-};
-
 // The frame of the commands that change members in place: the groups suspended, one undo
 // step, the selection cleared while the members are written (each that change answers true
 // for) and set to the members again (when reselect), the window brought to the front, the
@@ -155,12 +137,12 @@ JointOutcome changeMembers(lunvik::Drawing& drawing, int32_t undoName, Members& 
   {
     CommandStep step(undoName);
     if (reselect) drawing.deselectAll();
-    Rollback rollback;
+    WrittenMembers rollback;
     for (auto& member : members) {
       std::unique_ptr<Crafted> was = member->cloneCrafted();
       if (!change(*member)) continue;
       if (!rollback.store(*member, std::move(was))) {
-        rollback.undo();
+        rollback.restore();
         done = false;
         break;
       }
@@ -289,7 +271,7 @@ JointOutcome ZoomToNextTool::run(lunvik::Drawing& drawing) {
   bool done = true;
   {
     CommandStep step(undoName());
-    Rollback rollback;
+    WrittenMembers rollback;
     if (hide) {
       std::unique_ptr<Crafted> before = current->cloneCrafted();
       if (current->setShowSyms(none) && !rollback.store(*current, std::move(before))) done = false;
@@ -307,7 +289,7 @@ JointOutcome ZoomToNextTool::run(lunvik::Drawing& drawing) {
       if (done) drawing.addToSelection(next->timberLink());
     }
     if (!done) {
-      rollback.undo();
+      rollback.restore();
       if (starting) drawing.select(*starting);
     }
     bringToFront(drawing);

@@ -4,6 +4,7 @@
 #include "runtime/addon.h"
 #include "runtime/environment.h"
 #include "runtime/host_interface.h"
+#include "timber/crafted.h"
 
 namespace varnholt {
 
@@ -19,6 +20,21 @@ CommandStep::CommandStep(int32_t undoNameItem) {
 
 CommandStep::~CommandStep() {
   if (lunvik::Addon* addon = lunvik::theAddon()) addon->closeUndoStep(id_);
+}
+
+WrittenMembers::WrittenMembers() = default;
+
+WrittenMembers::~WrittenMembers() = default;
+
+bool WrittenMembers::store(Crafted& member, std::unique_ptr<Crafted> was) {
+  if (!member.store()) return false;
+  before_.push_back(std::move(was));
+  return true;
+}
+
+void WrittenMembers::restore() {
+  for (auto it = before_.rbegin(); it != before_.rend(); ++it) (*it)->store();
+  before_.clear();
 }
 
 void bringToFront(lunvik::Drawing& drawing) {

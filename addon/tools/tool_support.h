@@ -1,8 +1,11 @@
-// What the product's commands share: the undo step a command runs in, and the drawing's window
-// brought to the front when a command ends.
+// What the product's commands share: the undo step a command runs in, the members it has
+// written so that a refusal takes them back, and the drawing's window brought to the front
+// when a command ends.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "runtime/cad_string.h"
 
@@ -11,6 +14,8 @@ class Drawing;
 }  // namespace lunvik
 
 namespace varnholt {
+
+class Crafted;
 
 // A command's undo step (string list 32526), open from construction to destruction.
 class CommandStep {
@@ -24,6 +29,21 @@ class CommandStep {
 
  private:
   uint32_t id_ = 0;
+};
+
+// The members a command has written and what each was before, so that a refusal part way
+// takes them all back.
+class WrittenMembers {
+ public:
+  WrittenMembers();
+  ~WrittenMembers();
+  // Stores member, keeping was; false when the host refused (the member is then as it was).
+  bool store(Crafted& member, std::unique_ptr<Crafted> was);
+  // Writes every member back as it was, the last first.
+  void restore();
+
+ private:
+  std::vector<std::unique_ptr<Crafted>> before_;
 };
 
 // Brings the drawing's window to the front (HostAutomate 'CHWD'); a host that cannot leaves

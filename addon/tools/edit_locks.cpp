@@ -1,4 +1,4 @@
-#include "joints/edit_locks.h"
+#include "tools/edit_locks.h"
 
 #include <utility>
 #include <vector>
