@@ -136,7 +136,8 @@ namespace platform {
   /* ---- system ---- */                                                                      \
   X(SysGetSpecialFolder, GSErr, (int32_t kind, char* path, int32_t size))                      \
   /* ---- file library ---- */                                                                \
-  /* mode: 1 read, 2 write (created or truncated), 3 append */                                \
+  /* mode: 1 read, 2 write (created or truncated), 3 append, 4 a new file (kErrFile when     \
+     the path is taken) */                                                                    \
   X(IOOpenFile, GSErr, (const char* path, int32_t mode, int32_t* file))                        \
   X(IOReadFile, GSErr, (int32_t file, void* buffer, int64_t size, int64_t* read))              \
   X(IOWriteFile, GSErr, (int32_t file, const void* data, int64_t size))                        \

@@ -16,6 +16,8 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 // Kinds IOPathKind answers.
 constexpr int32_t kPathFile = 1;
 constexpr int32_t kPathFolder = 2;
+// The host's IOOpenFile mode that makes a new file and is refused when the path is taken.
+constexpr int32_t kNewFileMode = 4;
 
 int32_t pathKind(const CadString& path) {
   auto kind = host().operation(&HostFunctionTable::IOPathKind);
@@ -36,15 +38,12 @@ bool DataFile::open(Mode mode) {
   auto openFile = host().operation(&HostFunctionTable::IOOpenFile);
   if (!openFile || path_.empty()) return false;
   CadString opened = path_;
-  auto hostMode = static_cast<int32_t>(mode);
-  if (mode == Mode::replace) {
-    if (!host().operation(&HostFunctionTable::IOReplaceFile)) return false;
-    opened = replacementPath();
-    if (opened.empty()) return false;
-    hostMode = static_cast<int32_t>(Mode::write);
-  }
   int32_t file = 0;
-  if (openFile(opened.c_str(), hostMode, &file) != platform::kNoError) return false;
+  if (mode == Mode::replace) {
+    if (!host().operation(&HostFunctionTable::IOReplaceFile) || !openReplacement(opened, file)) return false;
+  } else if (openFile(opened.c_str(), static_cast<int32_t>(mode), &file) != platform::kNoError) {
+    return false;
+  }
   file_ = file;
   open_ = true;
   writing_ = mode != Mode::read;
@@ -88,18 +87,24 @@ void DataFile::discard() {
   close();
 }
 
-CadString DataFile::replacementPath() const {
+bool DataFile::openReplacement(CadString& opened, int32_t& file) const {
+  auto openFile = host().operation(&HostFunctionTable::IOOpenFile);
   const std::string& path = path_.str();
   std::size_t name = path.size();
   while (name > 0 && !isSeparator(path[name - 1])) --name;
-  if (name == path.size()) return CadString();
-  // A hidden name that no library or file dialog takes for the file itself.
+  if (!openFile || name == path.size()) return false;
+  // A hidden name that no library or file dialog takes for the file itself, made anew: another
+  // writer of the same file (another program) takes the next one.
   const std::string stem = path.substr(0, name) + "." + path.substr(name) + ".tmp";
   for (int n = 0; n < 100; ++n) {
     CadString candidate(stem + std::to_string(n));
-    if (pathKind(candidate) == 0) return candidate;
+    if (openFile(candidate.c_str(), kNewFileMode, &file) == platform::kNoError) {
+      opened = candidate;
+      return true;
+    }
+    if (pathKind(candidate) == 0) return false;
   }
-  return CadString();
+  return false;
 }
 
 bool DataFile::read(void* buffer, std::size_t size, std::size_t& got) {

@@ -77,8 +77,9 @@ class DataFile : public CadIO, public File {
   CadString path_;
   uint32_t fileType_;
   uint32_t creator_;
-  // A free name beside the path for the new file of a replace; empty when there is none.
-  CadString replacementPath() const;
+  // Opens, made anew under a free name beside the path, the new file of a replace; false when
+  // there is none or the host refuses.
+  bool openReplacement(CadString& opened, int32_t& file) const;
 
   int32_t file_ = 0;
   bool open_ = false;

@@ -26,7 +26,8 @@ std::string FileLibrary::nativePath(const std::string& path) {
 
 GSErr FileLibrary::open(const char* path, int32_t mode, int32_t* file) {
   if (!path || !file) return kErrNullArgument;
-  const char* how = mode == 1 ? "rb" : mode == 2 ? "wb" : mode == 3 ? "ab" : nullptr;
+  // "x": the file is made anew or not at all, so two writers never share one.
+  const char* how = mode == 1 ? "rb" : mode == 2 ? "wb" : mode == 3 ? "ab" : mode == 4 ? "wbx" : nullptr;
   if (!how) return platform::kErrBadParameter;
   std::FILE* f = std::fopen(nativePath(path).c_str(), how);
   if (!f) return kErrFile;

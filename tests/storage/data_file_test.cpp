@@ -176,6 +176,25 @@ TEST(DataFile, AReplacementTakesThePathsPlaceOnlyWhenClosedComplete) {
   EXPECT_EQ(contents(folder.path() + "/fresh.txt"), "x");
 }
 
+TEST(DataFile, TwoWritersReplacingOneFileAtOnceEachWriteTheirOwnNewFile) {
+  // Two programs saving the same file at the same time: neither may write into the other's
+  // new file, and each replacement is whole.
+  StorageHost host;
+  TempFolder folder;
+  const std::string path = folder.path() + "/ProjectData.gdl";
+  DataFile first(CadString(path.c_str()));
+  DataFile second(CadString(path.c_str()));
+  ASSERT_TRUE(first.openForReplacing());
+  ASSERT_TRUE(second.openForReplacing());
+  ASSERT_TRUE(first.writeText("first"));
+  ASSERT_TRUE(second.writeText("second"));
+  ASSERT_TRUE(first.close());
+  EXPECT_EQ(contents(path), "first");
+  ASSERT_TRUE(second.close());
+  EXPECT_EQ(contents(path), "second");
+  EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"ProjectData.gdl"});
+}
+
 TEST(DataFile, AReplacementThatFailsLeavesTheOldFileByteForByte) {
   enum class Failure { write, replace, discard, destroyed };
   for (Failure failure : {Failure::write, Failure::replace, Failure::discard, Failure::destroyed}) {

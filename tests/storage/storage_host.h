@@ -73,6 +73,7 @@ inline int32_t compareTexts(const char* a, const char* b, int32_t, int32_t) {
 inline platform::GSErr openFile(const char* path, int32_t mode, int32_t* file) {
   int flags = mode == 1   ? O_RDONLY
               : mode == 2 ? (O_WRONLY | O_CREAT | O_TRUNC)
+              : mode == 4 ? (O_WRONLY | O_CREAT | O_EXCL)
                           : (O_WRONLY | O_CREAT | O_APPEND);
   int fd = ::open(path, flags, 0644);
   if (fd < 0) return platform::kErrFile;
