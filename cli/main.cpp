@@ -37,8 +37,9 @@ const Command kCommands[] = {
      "run PROJECT SCRIPT [-o OUT] [--verbose] [--force]\n"
      "      run a session script (menu choices and the answers to their dialogs, alerts\n"
      "      and clicks) on the project, then save it (to OUT when given); --verbose prints each\n"
-     "      dialog, alert and prompt with the script's answer, and each zoom of the view; see\n"
-     "      the README",
+     "      dialog, alert and prompt with the script's answer, and each zoom of the view; SCRIPT\n"
+     "      - reads the lines from standard input and carries each out at once, asking at the\n"
+     "      terminal what no line answered (end or end of input saves); see the README",
      true, true},
     {"schedule", &trestlar::runSchedule,
      "schedule [PROJECT] [--cutlist] [--headings] [--selection] [--select ID,...] [--number]\n"

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/script_draw.h"
 #include "cli/script_pointer.h"
+#include "cli/terminal_session.h"
 
 namespace trestlar {
 
@@ -123,23 +124,28 @@ bool itemNumber(const std::string& word, int16_t& item, std::string& error) {
   return true;
 }
 
-// Adds an action to the dialog block being written.
-bool dialogAction(ScriptRun& run, const ScriptLine& line, DialogAction::Kind kind, bool hasItem,
-                  std::string& error) {
+// The verbs that act in a dialog, and whether their first word is an item.
+struct DialogVerb {
+  const char* name;
+  DialogAction::Kind kind;
+  bool hasItem;
+};
+const DialogVerb kDialogVerbs[] = {
+    {"set", DialogAction::Kind::Set, true},       {"choose", DialogAction::Kind::Choose, true},
+    {"select", DialogAction::Kind::Select, true}, {"edit", DialogAction::Kind::Edit, true},
+    {"click", DialogAction::Kind::Click, true},   {"ok", DialogAction::Kind::Ok, false},
+    {"cancel", DialogAction::Kind::Cancel, false},
+};
+
+// Adds the action of a dialog verb's line to the dialog block being written.
+bool dialogAction(ScriptRun& run, const ScriptLine& line, std::string& error) {
   ScriptAnswer* block = run.dialogBlock();
   if (!block) {
     error = "\"" + line.words[0] + "\" answers a dialog: start the answers with a \"dialog\" line";
     return false;
   }
   DialogAction action;
-  action.kind = kind;
-  action.line = line.number;
-  std::size_t first = 1;
-  if (hasItem) {
-    if (!itemNumber(line.words[1], action.item, error)) return false;
-    first = 2;
-  }
-  action.args.assign(line.words.begin() + std::ptrdiff_t(first), line.words.end());
+  if (!dialogActionOf(line, action, error)) return false;
   block->actions.push_back(action);
   return true;
 }
@@ -160,26 +166,8 @@ bool verbDialog(ScriptRun& run, const ScriptLine& line, std::string& error) {
   return true;
 }
 
-bool verbSet(ScriptRun& run, const ScriptLine& line, std::string& error) {
-  return dialogAction(run, line, DialogAction::Kind::Set, true, error);
-}
-bool verbChoose(ScriptRun& run, const ScriptLine& line, std::string& error) {
-  return dialogAction(run, line, DialogAction::Kind::Choose, true, error);
-}
-bool verbSelect(ScriptRun& run, const ScriptLine& line, std::string& error) {
-  return dialogAction(run, line, DialogAction::Kind::Select, true, error);
-}
-bool verbEdit(ScriptRun& run, const ScriptLine& line, std::string& error) {
-  return dialogAction(run, line, DialogAction::Kind::Edit, true, error);
-}
-bool verbClick(ScriptRun& run, const ScriptLine& line, std::string& error) {
-  return dialogAction(run, line, DialogAction::Kind::Click, true, error);
-}
-bool verbOk(ScriptRun& run, const ScriptLine& line, std::string& error) {
-  return dialogAction(run, line, DialogAction::Kind::Ok, false, error);
-}
-bool verbCancel(ScriptRun& run, const ScriptLine& line, std::string& error) {
-  return dialogAction(run, line, DialogAction::Kind::Cancel, false, error);
+bool verbDialogAction(ScriptRun& run, const ScriptLine& line, std::string& error) {
+  return dialogAction(run, line, error);
 }
 
 bool verbAlert(ScriptRun& run, const ScriptLine& line, std::string&) {
@@ -229,13 +217,13 @@ const std::vector<ScriptVerb> kVerbs = {
     {"menu", 1, -1, &verbMenu, "menu PATH", "choose a menu item (\"Framing/Schedule/Enumerate Timbers\")"},
     {"dialog", 0, 1, &verbDialog,
      "dialog [ID]", "start the answers for the next dialog (ID: its dialog resource)"},
-    {"set", 2, 2, &verbSet, "set ITEM VALUE", "type a value into a field, set a check box (on/off)"},
-    {"choose", 2, 2, &verbChoose, "choose ITEM ENTRY", "choose a pop-up entry by its text, or #N"},
-    {"select", 2, -1, &verbSelect, "select ITEM ROW...", "select list rows (from 1), or none"},
-    {"edit", 4, 4, &verbEdit, "edit LIST ROW COL VALUE", "select a row and set the field laid on its column"},
-    {"click", 1, 1, &verbClick, "click ITEM", "click a button, check box or radio button"},
-    {"ok", 0, 0, &verbOk, "ok", "click OK (item 1)"},
-    {"cancel", 0, 0, &verbCancel, "cancel", "click Cancel (item 2)"},
+    {"set", 2, 2, &verbDialogAction, "set ITEM VALUE", "type a value into a field, set a check box (on/off)"},
+    {"choose", 2, 2, &verbDialogAction, "choose ITEM ENTRY", "choose a pop-up entry by its text, or #N"},
+    {"select", 2, -1, &verbDialogAction, "select ITEM ROW...", "select list rows (from 1), or none"},
+    {"edit", 4, 4, &verbDialogAction, "edit LIST ROW COL VALUE", "select a row and set the field laid on its column"},
+    {"click", 1, 1, &verbDialogAction, "click ITEM", "click a button, check box or radio button"},
+    {"ok", 0, 0, &verbDialogAction, "ok", "click OK (item 1)"},
+    {"cancel", 0, 0, &verbDialogAction, "cancel", "click Cancel (item 2)"},
     {"end", 0, 0, &verbEnd, "end", "end the answers for a dialog"},
     {"alert", 1, 1, &verbAlert, "alert BUTTON", "answer the next alert with a button (its text or number)"},
     {"save-file", 1, 1, &verbSaveFile,
@@ -248,7 +236,11 @@ const std::vector<ScriptVerb> kVerbs = {
      "draw a polygon with the host's tool (arc= the edge ending at the vertex before, radians or deg)"},
 };
 
-const ScriptVerb* findVerb(const std::string& name) {
+}  // namespace
+
+const std::vector<ScriptVerb>& scriptVerbs() { return kVerbs; }
+
+const ScriptVerb* findScriptVerb(const std::string& name) {
   for (const ScriptVerb& v : kVerbs)
     if (name == v.name) return &v;
   for (const ScriptVerb& v : toolVerbs())
@@ -256,9 +248,49 @@ const ScriptVerb* findVerb(const std::string& name) {
   return nullptr;
 }
 
-}  // namespace
+bool dialogActionOf(const ScriptLine& line, DialogAction& action, std::string& error) {
+  const std::string verb = line.words.empty() ? std::string() : line.words[0];
+  for (const DialogVerb& v : kDialogVerbs) {
+    if (verb != v.name) continue;
+    DialogAction made;
+    made.kind = v.kind;
+    made.line = line.number;
+    std::size_t first = 1;
+    if (v.hasItem) {
+      if (line.words.size() < 2 || !itemNumber(line.words[1], made.item, error)) {
+        if (line.words.size() < 2) error = "\"" + verb + "\" needs an item";
+        return false;
+      }
+      first = 2;
+    }
+    made.args.assign(line.words.begin() + std::ptrdiff_t(first), line.words.end());
+    action = made;
+    return true;
+  }
+  error = "\"" + verb + "\" is no action in a dialog";
+  return false;
+}
 
-const std::vector<ScriptVerb>& scriptVerbs() { return kVerbs; }
+bool readScriptLine(int number, const std::string& text, ScriptLine& line, const ScriptVerb*& verb,
+                    std::string& error) {
+  line = ScriptLine();
+  line.number = number;
+  verb = nullptr;
+  if (!splitScriptLine(text, line.words, error)) return false;
+  if (line.words.empty()) return true;
+  const ScriptVerb* found = findScriptVerb(line.words[0]);
+  if (!found) {
+    error = "unknown verb \"" + line.words[0] + "\"";
+    return false;
+  }
+  int given = int(line.words.size()) - 1;
+  if (given < found->minWords || (found->maxWords >= 0 && given > found->maxWords)) {
+    error = std::string("expected ") + found->form;
+    return false;
+  }
+  verb = found;
+  return true;
+}
 
 void ScriptRun::beginDialog(int32_t dialog, int line) {
   block_ = ScriptAnswer();
@@ -272,8 +304,10 @@ bool ScriptRun::endDialog(std::string& error) {
   if (!open_) return true;
   open_ = false;
   standin::DialogManager& dialogs = host_.dialogs();
-  if (!dialogs.answerOpenDialog(block_)) {
-    dialogs.queue(block_);
+  // A copy: what the actions bring up may start answers of its own.
+  const ScriptAnswer block = block_;
+  if (!dialogs.answerOpenDialog(block)) {
+    dialogs.queue(block);
     return true;
   }
   error = dialogs.scriptError();
@@ -303,6 +337,16 @@ bool ScriptRun::afterCommand(const ScriptLine& line, std::size_t recordsBefore, 
     return false;
   }
   return true;
+}
+
+bool ScriptRun::runLine(int number, const std::string& text, std::string& error) {
+  ScriptLine line;
+  const ScriptVerb* verb = nullptr;
+  std::string why;
+  if (readScriptLine(number, text, line, verb, why) && (!verb || verb->run(*this, line, why))) return true;
+  // Messages from the host carry their line already.
+  error = why.compare(0, 5, "line ") == 0 ? why : "line " + std::to_string(number) + ": " + why;
+  return false;
 }
 
 void ScriptRun::name(const std::string& label, const platform::Guid& guid) {
@@ -339,32 +383,8 @@ bool ScriptRun::run(const std::string& text, std::string& error) {
                                : text);
   std::string raw;
   int number = 0;
-  while (std::getline(lines, raw)) {
-    ++number;
-    ScriptLine line;
-    line.number = number;
-    std::string why;
-    if (!splitScriptLine(raw, line.words, why)) {
-      error = "line " + std::to_string(number) + ": " + why;
-      return false;
-    }
-    if (line.words.empty()) continue;
-    const ScriptVerb* verb = findVerb(line.words[0]);
-    if (!verb) {
-      error = "line " + std::to_string(number) + ": unknown verb \"" + line.words[0] + "\"";
-      return false;
-    }
-    int given = int(line.words.size()) - 1;
-    if (given < verb->minWords || (verb->maxWords >= 0 && given > verb->maxWords)) {
-      error = "line " + std::to_string(number) + ": expected " + verb->form;
-      return false;
-    }
-    if (!verb->run(*this, line, why)) {
-      // Messages from the host carry their line already.
-      error = why.compare(0, 5, "line ") == 0 ? why : "line " + std::to_string(number) + ": " + why;
-      return false;
-    }
-  }
+  while (std::getline(lines, raw))
+    if (!runLine(++number, raw, error)) return false;
   if (!endDialog(error)) return false;
   if (!host_.dialogs().pendingAnswers().empty()) {
     const ScriptAnswer& left = host_.dialogs().pendingAnswers().front();
@@ -381,6 +401,8 @@ int runRun(const SessionOptions& options, const Arguments& args) {
   if (parsed.plain.size() != 2) return fail("run takes a project and a script (trestlar run PROJECT SCRIPT [-o OUT] [--verbose])");
   const std::string& project = parsed.plain[0];
   const std::string& scriptPath = parsed.plain[1];
+  // "-": a person at the terminal, or lines piped in, carried out one at a time.
+  if (scriptPath == "-") return runTerminal(options, project, parsed.has("-o") ? parsed.value("-o") : project, parsed.has("--verbose"));
   // A folder opens as a stream that reads nothing: it would run as an empty script.
   std::error_code ignored;
   if (std::filesystem::is_directory(scriptPath, ignored))

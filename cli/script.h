@@ -54,6 +54,16 @@ struct ScriptVerb {
 
 // The verbs, in the order the help lists them.
 const std::vector<ScriptVerb>& scriptVerbs();
+// The verb of this name, of scripts or of the host's tools; null when there is none.
+const ScriptVerb* findScriptVerb(const std::string& name);
+// Reads line number of a script: its words and its verb, checked against the verb's number of
+// words; verb null for a line of nothing but blanks and a comment. False with error (without
+// the line number) when the line does not read.
+bool readScriptLine(int number, const std::string& text, ScriptLine& line, const ScriptVerb*& verb,
+                    std::string& error);
+// The action in a dialog that a line of a dialog verb (set, choose, select, edit, click, ok,
+// cancel) takes; false with error for a line of any other verb or an item that is no number.
+bool dialogActionOf(const ScriptLine& line, standin::DialogAction& action, std::string& error);
 // The verbs of the host's own tools (placing, copying, stretching, changing elements).
 const std::vector<ScriptVerb>& toolVerbs();
 
@@ -65,6 +75,8 @@ class ScriptRun {
   // Runs the script's text; false with error ("line N: ...") at the first line that cannot be
   // carried out. Nothing is saved here.
   bool run(const std::string& text, std::string& error);
+  // Carries out one line of number; false with error ("line N: ...") when it cannot be.
+  bool runLine(int number, const std::string& text, std::string& error);
   // Notes printed while running (a dialog that could not be opened).
   const std::vector<std::string>& notes() const { return notes_; }
 

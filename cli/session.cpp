@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "cli/terminal_text.h"
 #include "host/files/file_replace.h"
 #include "platform/host_records.h"
 
@@ -47,7 +48,8 @@ bool Session::start(const SessionOptions& options, std::string& error) {
   host_ = std::make_unique<standin::Host>();
   host_->setApplicationDataFolder(options.configFolder.empty() ? defaultConfigFolder() : options.configFolder);
   host_->setAlertEcho([](const standin::AlertRecord& alert) {
-    std::cerr << (alert.title.empty() ? "Alert" : alert.title) << ": " << alert.text << "\n";
+    std::cerr << terminalText(alert.title.empty() ? "Alert" : alert.title, false) << ": " << terminalText(alert.text, false)
+              << "\n";
   });
   // Every save of the session is judged by what the host saw before anything is written.
   host_->setSaveCheck([this](std::string& why) {
@@ -90,22 +92,23 @@ void Session::echoAnswers() {
   if (!host_) return;
   host_->dialogs().setDialogEcho(
       [](const standin::OpenDialog& dialog, const standin::ScriptAnswer* answer) {
-        std::cerr << "dialog " << dialog.resourceId << " \"" << dialog.title << "\" opens: "
+        std::cerr << "dialog " << dialog.resourceId << " \"" << terminalText(dialog.title, false) << "\" opens: "
                   << (answer ? "the answers of line " + std::to_string(answer->line)
                              : std::string("the script has no answers for it"))
                   << "\n";
       },
       [](const standin::DialogRecord& record) {
-        std::cerr << "dialog " << record.resourceId << " \"" << record.title << "\" closes with item "
+        std::cerr << "dialog " << record.resourceId << " \"" << terminalText(record.title, false) << "\" closes with item "
                   << record.closedBy << "\n";
       });
   // Alerts are printed as they come in any case; the answer follows.
   host_->setAlertEcho([](const standin::AlertRecord& alert) {
-    std::cerr << (alert.title.empty() ? "Alert" : alert.title) << ": " << alert.text << "\n";
+    std::cerr << terminalText(alert.title.empty() ? "Alert" : alert.title, false) << ": " << terminalText(alert.text, false)
+              << "\n";
     std::string button = alert.answer >= 1 && std::size_t(alert.answer) <= alert.buttons.size()
                              ? alert.buttons[std::size_t(alert.answer) - 1]
                              : std::to_string(alert.answer);
-    std::cerr << "alert answered \"" << button << "\"" << answeredBy(alert.answerLine) << "\n";
+    std::cerr << "alert answered \"" << terminalText(button, false) << "\"" << answeredBy(alert.answerLine) << "\n";
   });
   // The view's zooms: where the add-on takes the window (Zoom To Next).
   host_->model().setViewEcho([](const standin::ProjectModel::ViewRecord& view) {
@@ -114,7 +117,7 @@ void Session::echoAnswers() {
               << " to " << view.box.yMax << "\n";
   });
   host_->pointer().setEcho([](const standin::InputRecord& request) {
-    std::cerr << "prompt \"" << request.prompt << "\" (" << standin::inputKindName(request.kind) << "): ";
+    std::cerr << "prompt \"" << terminalText(request.prompt, false) << "\" (" << standin::inputKindName(request.kind) << "): ";
     if (request.answerLine > 0) std::cerr << request.answerText << " (line " << request.answerLine << ")";
     else std::cerr << "the script has no answer for it";
     std::cerr << "\n";

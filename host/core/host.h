@@ -245,6 +245,7 @@ class Host {
   void setClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
   // Where alerts are echoed as they are shown (the command line prints them); may be empty.
   void setAlertEcho(std::function<void(const AlertRecord&)> echo) { alertEcho_ = std::move(echo); }
+  const std::function<void(const AlertRecord&)>& alertEcho() const { return alertEcho_; }
 
   // ---- module data ----
   const std::string& moduleData() const { return moduleData_; }

@@ -392,6 +392,8 @@ struct HostOperations {
     int32_t answer = 1;
     if (self->dialogs().answerAlert(record.buttons, answer, &record.answerLine)) {
       // The script's answer.
+    } else if (self->dialogs().askAlert(kind, record.title, record.text, record.buttons, answer)) {
+      // The person's answer.
     } else if (!self->alertAnswers_.empty()) {
       answer = self->alertAnswers_.front();
       self->alertAnswers_.pop_front();

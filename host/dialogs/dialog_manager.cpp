@@ -164,22 +164,37 @@ bool DialogManager::answerAlert(const std::vector<std::string>& buttons, int32_t
   ScriptAnswer a = *it;
   answers_.erase(it);
   if (line) *line = a.line;
-  double n = 0;
-  if (parseWhole(a.button, n) && n >= 1 && n <= double(buttons.size())) {
-    answer = int32_t(n);
-    return true;
-  }
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    if (::strcasecmp(buttons[i].c_str(), a.button.c_str()) == 0) {
-      answer = int32_t(i + 1);
-      return true;
-    }
-  }
+  if (alertButton(buttons, a.button, answer)) return true;
   std::string names;
   for (const std::string& b : buttons) names += (names.empty() ? "" : ", ") + b;
   fail(a.line, "the alert has no button \"" + a.button + "\" (its buttons: " + names + ")");
   // The last button is the cautious one (Cancel where there is a choice).
   answer = int32_t(std::max<std::size_t>(buttons.size(), 1));
+  return true;
+}
+
+bool DialogManager::alertButton(const std::vector<std::string>& buttons, const std::string& given, int32_t& answer) {
+  double n = 0;
+  if (parseWhole(given, n) && n >= 1 && n <= double(buttons.size())) {
+    answer = int32_t(n);
+    return true;
+  }
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (::strcasecmp(buttons[i].c_str(), given.c_str()) == 0) {
+      answer = int32_t(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DialogManager::askAlert(int32_t kind, const std::string& title, const std::string& text,
+                             const std::vector<std::string>& buttons, int32_t& answer) {
+  if (!person_.alert) return false;
+  int32_t given = 0;
+  // Nobody to answer agrees to nothing: the last button is the cautious one.
+  const int32_t last = int32_t(std::max<std::size_t>(buttons.size(), 1));
+  answer = person_.alert(kind, title, text, buttons, given) && given >= 1 && given <= last ? given : last;
   return true;
 }
 
@@ -257,7 +272,7 @@ OpenDialog* DialogManager::build(int32_t resourceId, bool modal, platform::DGMes
   return open_.back().get();
 }
 
-void DialogManager::record(const OpenDialog& d) {
+DialogRecord DialogManager::state(const OpenDialog& d) {
   DialogRecord r;
   r.resourceId = d.resourceId;
   r.title = d.title;
@@ -277,7 +292,11 @@ void DialogManager::record(const OpenDialog& d) {
       if (item.selected[row]) i.selectedRows.push_back(int32_t(row + 1));
     r.items.push_back(std::move(i));
   }
-  records_.push_back(std::move(r));
+  return r;
+}
+
+void DialogManager::record(const OpenDialog& d) {
+  records_.push_back(state(d));
   if (closeEcho_) closeEcho_(records_.back());
 }
 
@@ -581,7 +600,11 @@ int32_t DialogManager::modalDialog(int32_t resourceId, platform::DGMessageHandle
   }
   send(*d, platform::kDGMsgInit, 0);
   if (openEcho_) openEcho_(*d, forThis ? &answer : nullptr);
-  if (mismatch) {
+  // A person works a dialog nobody queued answers for; what they leave open is cancelled.
+  const bool byPerson = !forThis && error_.empty() && person_.dialog;
+  if (byPerson) {
+    person_.dialog(d->dialId);
+  } else if (mismatch) {
     fail(answer.line, "the answers are for dialog " + std::to_string(answer.dialog) + ", but dialog " +
                           std::to_string(resourceId) + " \"" + d->title + "\" opened");
   } else {
@@ -593,7 +616,7 @@ int32_t DialogManager::modalDialog(int32_t resourceId, platform::DGMessageHandle
   }
   if (d->open) {
     // A script error cancels; silence is the user pressing OK.
-    if (error_.empty() && d->item(1)) click(*d, 1);
+    if (error_.empty() && !byPerson && d->item(1)) click(*d, 1);
     if (d->open && d->item(2)) click(*d, 2);
     if (d->open) close(*d, 2);
   }
@@ -621,6 +644,8 @@ int16_t DialogManager::modelessInit(int32_t resourceId, platform::DGMessageHandl
       std::string why;
       if (!perform(*live, action, why)) fail(action.line, why);
     }
+  } else if (error_.empty() && person_.dialog) {
+    person_.dialog(id);
   }
   sweep();
   return id;
@@ -634,9 +659,12 @@ void DialogManager::modelessClose(int16_t dialId) {
   sweep();
 }
 
-bool DialogManager::saveFile(const std::string&, const std::string&, std::string& path) {
+bool DialogManager::saveFile(const std::string& defaultName, const std::string& extension, std::string& path) {
   auto next = firstAnswer(ScriptAnswer::Kind::SaveFile);
-  if (next == answers_.end()) return false;
+  if (next == answers_.end()) {
+    path.clear();
+    return error_.empty() && person_.saveFile && person_.saveFile(defaultName, extension, path) && !path.empty();
+  }
   path = next->path;
   answers_.erase(next);
   return !path.empty();

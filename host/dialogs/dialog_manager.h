@@ -20,6 +20,12 @@
 //
 // Every dialog shown is recorded with its items' values at close; progress windows are
 // recorded too.
+//
+// A person may stand in for the missing answers (trestlar run PROJECT -): a modal dialog that
+// opens with no answers queued is handed to the person, who works it with act() until it
+// closes; one still open when the person gives up is cancelled, not confirmed. A modeless
+// dialog is only shown to the person. Alerts and save-file dialogs without a queued answer
+// are asked the same way.
 #pragma once
 
 #include <cstdint>
@@ -111,6 +117,21 @@ struct ProgressRecord {
   bool closed = false;
 };
 
+// Someone at the host's controls who answers what no queued answer does; each part may be
+// empty.
+struct DialogPerson {
+  // Shown a dialog that opened with no answers: works a modal one (act) until it closes or
+  // the person can do no more.
+  std::function<void(int16_t dialId)> dialog;
+  // Answers an alert of kind with its buttons: true with the button (from 1), false when nobody
+  // can answer.
+  std::function<bool(int32_t kind, const std::string& title, const std::string& text,
+                     const std::vector<std::string>& buttons, int32_t& answer)>
+      alert;
+  // The path of a save-file dialog; false when the person cancels it or cannot answer.
+  std::function<bool(const std::string& defaultName, const std::string& extension, std::string& path)> saveFile;
+};
+
 // One line of a terminal progress bar for a progress window, width characters of bar.
 std::string progressBarLine(const ProgressRecord& progress, int width);
 
@@ -152,6 +173,16 @@ class DialogManager {
   // last button once the script has failed; false when the script has none (the host then
   // answers with the first button). line, when given, receives the answer's script line.
   bool answerAlert(const std::vector<std::string>& buttons, int32_t& answer, int* line = nullptr);
+  // The button of buttons that given names, by its number or its text (letter case ignored);
+  // false when none does.
+  static bool alertButton(const std::vector<std::string>& buttons, const std::string& given, int32_t& answer);
+  // Asks the person, if there is one, for an alert no queued answer took: true with the
+  // answer, which is the last button when the person cannot answer; false when there is no
+  // person.
+  bool askAlert(int32_t kind, const std::string& title, const std::string& text,
+                const std::vector<std::string>& buttons, int32_t& answer);
+  // Lets a person answer what the script does not (an empty person: nobody).
+  void setPerson(DialogPerson person) { person_ = std::move(person); }
   // Makes the next 'CANC' question answer that the user cancelled.
   void cancelProgress() { progressCancel_ = true; }
 
@@ -182,6 +213,8 @@ class DialogManager {
   // ---- open dialogs ----
   // The open dialog of this id, or null.
   OpenDialog* dialog(int16_t dialId);
+  // The state of an open dialog's items, as its record would hold it were it closed now.
+  static DialogRecord state(const OpenDialog& d);
   // The open dialogs, the front one last.
   const std::vector<std::unique_ptr<OpenDialog>>& openDialogs() const { return open_; }
   // Carries out dialog answers at once in the open modeless dialog of their resource (the
@@ -233,6 +266,7 @@ class DialogManager {
   std::function<void(const ProgressRecord&)> progressEcho_;
   std::function<void(const OpenDialog&, const ScriptAnswer*)> openEcho_;
   std::function<void(const DialogRecord&)> closeEcho_;
+  DialogPerson person_;
 };
 
 // Fills the dialog manager's slots of the host table.

@@ -178,58 +178,65 @@ const PointerAnswer* Pointer::take() {
   record.outcome = InputRecord::Outcome::Failed;
   // A failed script agrees to nothing more.
   if (failure_.kind != PointerFailure::Kind::None) return nullptr;
-  if (answers_.empty()) {
-    fail(PointerFailure::Kind::NoAnswer, 0, std::string());
-    return nullptr;
+  std::string refused;
+  for (;;) {
+    const bool asked = answers_.empty() && person_;
+    if (asked && !person_(record, refused)) {
+      // Nobody can click: the request goes as Escape takes it.
+      record.outcome = InputRecord::Outcome::Escaped;
+      return nullptr;
+    }
+    if (answers_.empty()) {
+      if (asked) continue;
+      fail(PointerFailure::Kind::NoAnswer, 0, std::string());
+      return nullptr;
+    }
+    answer_ = std::move(answers_.front());
+    answers_.pop_front();
+    record.answerLine = answer_.line;
+    record.answerText = answer_.text;
+    if (answer_.kind == PointerAnswer::Kind::Escape) {
+      record.outcome = InputRecord::Outcome::Escaped;
+      return nullptr;
+    }
+    if (!fits(answer_.kind, record.kind)) {
+      if (asked) {
+        refused = std::string("\"") + pointerAnswerVerb(answer_.kind) + "\" does not answer " +
+                  inputKindName(record.kind) + ": \"" + inputAnswerVerb(record.kind) + "\" or \"escape\" does";
+        continue;
+      }
+      fail(PointerFailure::Kind::WrongAnswer, answer_.line, std::string());
+      failure_.answer = answer_.kind;
+      return nullptr;
+    }
+    refused = problemOf(answer_);
+    if (!refused.empty()) {
+      if (asked) continue;
+      fail(PointerFailure::Kind::BadAnswer, answer_.line, refused);
+      return nullptr;
+    }
+    record.outcome = InputRecord::Outcome::Clicked;
+    return &answer_;
   }
-  answer_ = std::move(answers_.front());
-  answers_.pop_front();
-  record.answerLine = answer_.line;
-  record.answerText = answer_.text;
-  if (answer_.kind == PointerAnswer::Kind::Escape) {
-    record.outcome = InputRecord::Outcome::Escaped;
-    return nullptr;
-  }
-  if (!fits(answer_.kind, record.kind)) {
-    fail(PointerFailure::Kind::WrongAnswer, answer_.line, std::string());
-    failure_.answer = answer_.kind;
-    return nullptr;
-  }
-  if (!check(answer_)) return nullptr;
-  record.outcome = InputRecord::Outcome::Clicked;
-  return &answer_;
 }
 
-bool Pointer::check(const PointerAnswer& answer) {
+std::string Pointer::problemOf(const PointerAnswer& answer) const {
   bool isFinite = finite(answer.at);
   for (const PointerAnswer::Step& step : answer.steps) isFinite = isFinite && finite(step.vertex);
-  if (!isFinite) {
-    fail(PointerFailure::Kind::BadAnswer, answer.line, "a click is at finite coordinates");
-    return false;
-  }
+  if (!isFinite) return "a click is at finite coordinates";
   std::string flat = flatView_ ? flatView_() : std::string();
-  if (answer.hasZ && !flat.empty()) {
-    fail(PointerFailure::Kind::BadAnswer, answer.line,
-         "a click in " + flat + " takes two coordinates, not three");
-    return false;
-  }
+  if (answer.hasZ && !flat.empty()) return "a click in " + flat + " takes two coordinates, not three";
   if (answer.kind == PointerAnswer::Kind::Polygon) {
     int vertices = 1;  // the first vertex, given by the request
     for (const PointerAnswer::Step& step : answer.steps) {
-      if (step.back && vertices == 1) {
-        fail(PointerFailure::Kind::BadAnswer, answer.line, "the polygon takes back more vertices than it adds");
-        return false;
-      }
+      if (step.back && vertices == 1) return "the polygon takes back more vertices than it adds";
       vertices += step.back ? -1 : 1;
     }
-    if (vertices < platform::kPolygonMinVertices) {
-      fail(PointerFailure::Kind::BadAnswer, answer.line,
-           "the polygon would close with " + std::to_string(vertices) + " vertices, its first one included; it takes " +
-               std::to_string(platform::kPolygonMinVertices));
-      return false;
-    }
+    if (vertices < platform::kPolygonMinVertices)
+      return "the polygon would close with " + std::to_string(vertices) + " vertices, its first one included; it takes " +
+             std::to_string(platform::kPolygonMinVertices);
   }
-  return true;
+  return std::string();
 }
 
 void Pointer::call(platform::InputCursorFn cursor, const Coord3D& at, bool draw) {

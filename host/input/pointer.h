@@ -18,6 +18,11 @@
 // third coordinate outside the plan and the 3D model, a polygon that would close with fewer
 // than kPolygonMinVertices vertices or takes back more than it added) is cancelled, and the
 // failure is kept; from then on every request is cancelled until the failure is cleared.
+//
+// A person may stand in for the missing answers (trestlar run PROJECT -): a request with no
+// answer queued asks the person, who queues one; an answer that does not fit is refused with
+// the reason and the person asked again, and a person who can give none cancels the request
+// as Escape does.
 #pragma once
 
 #include <cstddef>
@@ -147,6 +152,12 @@ class Pointer {
   // The failure that cancelled a request; kind None when there was none.
   const PointerFailure& failure() const { return failure_; }
   void clearFailure() { failure_ = PointerFailure(); }
+  // Lets a person answer requests no queued answer is left for: asked with the request and
+  // why the last answer was refused (empty at first), the person queues an answer, or answers
+  // false when none can be given. Empty: nobody.
+  void setPerson(std::function<bool(const InputRecord& request, const std::string& refused)> person) {
+    person_ = std::move(person);
+  }
 
   // ---- the view ----
   // Tells the pointer about the current view: empty when it takes three coordinates (the
@@ -181,8 +192,8 @@ class Pointer {
   // The next answer for the open request, or null when the request is to be cancelled (the
   // record says why).
   const PointerAnswer* take();
-  // Checks an answer for what a real pointer could not give; false with the failure kept.
-  bool check(const PointerAnswer& answer);
+  // What a real pointer could not give of an answer; empty when it could give it all.
+  std::string problemOf(const PointerAnswer& answer) const;
   void fail(PointerFailure::Kind kind, int line, const std::string& message);
   // Moves the cursor to a point, with the callback's erase and draw calls.
   void travel(const platform::Coord3D& to, platform::InputCursorFn cursor);
@@ -197,6 +208,7 @@ class Pointer {
   PointerFailure failure_;
   std::function<std::string()> flatView_;
   std::function<void(const InputRecord&)> echo_;
+  std::function<bool(const InputRecord&, const std::string&)> person_;
   std::vector<InputRecord> requests_;
   std::vector<RubberLine> lines_;
   std::vector<EraseMismatch> mismatches_;

@@ -371,4 +371,34 @@ TEST_F(PointerTest, ThePromptIsReadToItsFieldsSizeAndRubberLinesOutsideARequestA
   EXPECT_EQ(pointer().rubberLines().size(), 1u);
 }
 
+// A person asked for the clicks no answer was queued for: a wrong verb or a click a pointer
+// could not give is refused with the reason and asked again; a person who can give none
+// cancels the request as Escape does, and no failure is kept.
+TEST_F(PointerTest, APersonIsAskedAgainUntilTheAnswerFitsAndMayGiveUp) {
+  std::vector<PointerAnswer> typed{PointerAnswer::polygon({}), PointerAnswer::point(std::nan(""), 0),
+                                   PointerAnswer::point(3, 4)};
+  std::vector<std::string> refusals;
+  std::size_t next = 0;
+  pointer().setPerson([&](const InputRecord& request, const std::string& refused) {
+    EXPECT_EQ(request.prompt, "Click a point");
+    refusals.push_back(refused);
+    if (next >= typed.size()) return false;
+    pointer().queue(typed[next++]);
+    return true;
+  });
+  ASSERT_EQ(askPoint(), platform::kNoError);
+  EXPECT_EQ(lastPoint_.x, 3);
+  EXPECT_EQ(refusals, (std::vector<std::string>{"", "\"polygon\" does not answer a point: \"point\" or \"escape\" does",
+                                                "a click is at finite coordinates"}));
+  EXPECT_EQ(pointer().failure().kind, PointerFailure::Kind::None);
+
+  EXPECT_EQ(askPoint(), platform::kErrCancelled);
+  EXPECT_EQ(pointer().requests().back().outcome, InputRecord::Outcome::Escaped);
+  EXPECT_EQ(pointer().failure().kind, PointerFailure::Kind::None);
+  // A queued answer is taken first and judged as a script's.
+  pointer().queue(PointerAnswer::polygon({}));
+  EXPECT_EQ(askPoint(), platform::kErrCancelled);
+  EXPECT_EQ(pointer().failure().kind, PointerFailure::Kind::WrongAnswer);
+}
+
 }  // namespace
