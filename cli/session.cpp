@@ -199,7 +199,9 @@ bool Session::succeeded(std::string& error) const {
     return false;
   }
   if (host_) {
-    for (const standin::AlertRecord& alert : host_->alerts()) {
+    const auto& alerts = host_->alerts();
+    for (std::size_t i = alertsSettled_; i < alerts.size(); ++i) {
+      const standin::AlertRecord& alert = alerts[i];
       if (alert.kind != platform::kAlertError) continue;
       error = "the add-on reported an error (\"" + alert.text + "\")";
       return false;

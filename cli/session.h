@@ -2,6 +2,7 @@
 // the one rule every command follows for the files it writes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ class Session {
   // Whether the command went well as the host saw it: false with error quoting the first error
   // alert the add-on showed, or naming the host call that was made to fail.
   bool succeeded(std::string& error) const;
+  // Judges only the alerts shown from now on: the error alerts before belong to commands whose
+  // failure was reported already (a session at the terminal goes on after them).
+  void settleAlerts() { alertsSettled_ = host_ ? host_->alerts().size() : 0; }
   // "host call K (OPERATION) was made to fail" once the planned call failed; else empty.
   std::string faultNote() const;
   // Writes bytes to output once the command has succeeded and checkOutput allows it, through a
@@ -81,6 +85,7 @@ class Session {
 
   SessionOptions options_;
   std::vector<std::string> staged_;
+  std::size_t alertsSettled_ = 0;  // the alerts succeeded() no longer judges
   // Declared before the host, which calls through the table that reads it until it unloads.
   standin::FaultPlan faults_;
   std::unique_ptr<standin::Host> host_;

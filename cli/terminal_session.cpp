@@ -266,10 +266,20 @@ int TerminalSession::run() {
 
 bool TerminalSession::perform(const ScriptLine& line, const ScriptVerb& verb) {
   const auto before = interactive_ ? modelessStates() : std::map<int16_t, DialogRecord>();
+  const auto& alerts = session_.host().alerts();
+  const std::size_t alertsBefore = alerts.size();
   std::string error;
-  const bool ok = verb.run(run_, line, error);
+  bool ok = verb.run(run_, line, error);
   for (; notesShown_ < run_.notes().size(); ++notesShown_)
     err_ << "trestlar: -: " << terminalText(run_.notes()[notesShown_], false) << "\n";
+  // A command that showed an error alert failed, though the line was carried out; once said,
+  // it no longer stands in the way of saving the work of the others.
+  for (std::size_t i = alertsBefore; ok && i < alerts.size(); ++i) {
+    if (alerts[i].kind != platform::kAlertError) continue;
+    error = "the add-on reported an error (" + quoted(alerts[i].text) + ")";
+    ok = false;
+  }
+  session_.settleAlerts();
   if (!ok) {
     report(line.number, error);
     // What failed is over: the next line starts afresh. Answers queued for a command that did

@@ -35,6 +35,16 @@ class TerminalTest : public testing_support::CliFolderTest {
     return trestlar("run " + project_ + " - " + options + " < " + write("input.txt", input));
   }
   bool saved(const std::string& text) const { return readFile(project_).find(text) != std::string::npos; }
+  // trestlar with the tests' pointer add-on (tests/pointer_addon).
+  CliRun pointer(const std::string& args) {
+    return testing_support::runTrestlar("--addon " + std::string(TRESTLAR_POINTER_ADDON_PATH) + " " + args,
+                                        dir_ + "/config");
+  }
+  // Makes the project a new one of the pointer add-on's.
+  void pointerProject() {
+    project_ = dir_ + "/p.trestlar";
+    ASSERT_EQ(pointer("new " + project_).status, 0);
+  }
 
   std::string project_;
 };
@@ -110,6 +120,20 @@ TEST_F(TerminalTest, ABadLineIsReportedAndTheSessionGoesOn) {
                            "saved with the others\n");
     EXPECT_TRUE(saved("<projectNo>P-7</projectNo>"));
   }
+}
+
+// An error alert fails its command's line but not the session: the other lines' work is saved.
+TEST_F(TerminalTest, ACommandThatShowsAnErrorFailsItsLineAndTheOthersAreSaved) {
+  // "Make Default" cannot write where a folder stands in the way of the default file.
+  std::filesystem::create_directories(dir_ + "/config/Trestlar/Default Joints.xml");
+  CliRun run = piped("dialog 32515\n  click 16\n  alert OK\n  cancel\nmenu Framing/Preferences/Joints...\n" + kProjectNumber);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "saved " + project_ + "\n");
+  EXPECT_NE(run.err.find("trestlar: -: line 5: the add-on reported an error (\"The default list could not be written "
+                         "into the preferences folder\")\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(saved("<projectNo>P-7</projectNo>"));
 }
 
 TEST_F(TerminalTest, AnswersTypedForACommandThatIsNotFoundWaitForTheNextOne) {
@@ -214,9 +238,9 @@ class TerminalPersonTest : public TerminalTest {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TerminalTest::SetUp();
   }
-  std::string command(const std::string& args = std::string()) const {
-    return std::string(TRESTLAR_CLI_PATH) + " --addon " + TRESTLAR_MODULE_PATH + " --config " + dir_ + "/config run " +
-           project_ + " - " + args;
+  // trestlar run PROJECT - with the add-on addon.
+  std::string command(const std::string& addon = TRESTLAR_MODULE_PATH) const {
+    return std::string(TRESTLAR_CLI_PATH) + " --addon " + addon + " --config " + dir_ + "/config run " + project_ + " -";
   }
 };
 
@@ -262,7 +286,9 @@ TEST_F(TerminalPersonTest, TheReadmeTranscriptIsWhatThePersonSees) {
   ASSERT_EQ(transcript.front(), shell);
   transcript.erase(transcript.begin());
 
-  Terminal terminal("cd " + dir_ + " && " + command().replace(command().find(project_), project_.size(), "barn.trestlar"));
+  std::string run = command();
+  run.replace(run.find(project_), project_.size(), "barn.trestlar");
+  Terminal terminal("cd " + dir_ + " && " + run);
   ASSERT_TRUE(terminal.waitFor("trestlar> ")) << terminal.screen();
   // Each line typed after a prompt, waiting for the line the transcript shows next.
   for (std::size_t i = 0; i < transcript.size(); ++i) {
@@ -321,6 +347,39 @@ TEST_F(TerminalPersonTest, ANameCannotDriveTheTerminal) {
   EXPECT_NE(terminal.screen().find("A\\xC2\\x9B31mB"), std::string::npos) << terminal.screen();
   ASSERT_TRUE(terminal.type("cancel", "closed with Cancel")) << terminal.screen();
   ASSERT_TRUE(terminal.type("end", "[exit 0]")) << terminal.screen();
+}
+
+// The tests' pointer add-on asks for a point, the end of a line, an arc and a polygon, then
+// tells what it got in an alert.
+TEST_F(TerminalPersonTest, ClickRequestsAreAskedAndAnswerThatDoesNotFitIsAskedAgain) {
+  pointerProject();
+  Terminal terminal(command(TRESTLAR_POINTER_ADDON_PATH));
+  ASSERT_TRUE(terminal.waitFor("trestlar> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("menu \"Pointer/Ask for Clicks\"", "point> ")) << terminal.screen();
+  EXPECT_NE(terminal.screen().find("prompt \"Click a point\" (a point)"), std::string::npos) << terminal.screen();
+  ASSERT_TRUE(terminal.type("polygon 1 1 2 2", "\"polygon\" does not answer a point: \"point\" or \"escape\" does"))
+      << terminal.screen();
+  ASSERT_TRUE(terminal.type("point 0 0", "point> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("point 2 0", "arc> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("arc 0 2 cw", "polygon> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("polygon 2 2 0 2 back 1 3", "alert> ")) << terminal.screen();
+  EXPECT_NE(terminal.screen().find("alert \"Clicks\": \"point 0 0 0; line 2 0 0; arc 0 2 0 angle 1.5708; polygon 0 2 0, "
+                                   "2 2 0, 1 3 0\""),
+            std::string::npos)
+      << terminal.screen();
+  ASSERT_TRUE(terminal.type("ok", "trestlar> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.endInput("[exit 0]")) << terminal.screen();
+}
+
+TEST_F(TerminalTest, AClickRequestNoLineAnswersIsEscaped) {
+  pointerProject();
+  const CliRun run =
+      pointer("run " + project_ + " - < " + write("clicks.txt", "point 0 0\nmenu \"Pointer/Ask for Clicks\"\n"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "trestlar: -: line 2: prompt \"Click the end of the line\" (the end of a line) has no answer, so it is "
+            "cancelled as Escape does\n"
+            "trestlar: -: line 2: alert \"Clicks\": \"cancelled at the line\" has no answer, so it gets \"OK\"\n");
 }
 
 TEST_F(TerminalPersonTest, AnAlertIsAskedAndTheEndOfInputCancelsWhatIsOpen) {
