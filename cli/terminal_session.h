@@ -22,7 +22,7 @@ namespace trestlar {
 // value and state; a list's rows as a table under it.
 std::vector<std::string> dialogLines(const standin::DialogRecord& dialog);
 // The lines of the items that differ between two states of one dialog (its title when that
-// changed); none when nothing did.
+// changed; of a list, the rows that changed); none when nothing did.
 std::vector<std::string> changedLines(const standin::DialogRecord& before, const standin::DialogRecord& after);
 
 // Reads lines and carries them out in a host with the add-on loaded, asking what the host asks

@@ -317,6 +317,22 @@ TEST_F(TerminalPersonTest, TheReadmeTranscriptIsWhatThePersonSees) {
   EXPECT_TRUE(saved("<additionalHours>2.75</additionalHours>"));
 }
 
+// A save that is refused loses nothing: the session goes on until it can save.
+TEST_F(TerminalPersonTest, ARefusedSaveLeavesTheSessionOpenToTryAgain) {
+  const std::string out = write("out.trestlar", "kept");
+  std::filesystem::permissions(out, std::filesystem::perms::owner_read);
+  Terminal terminal(command() + " -o " + out);
+  ASSERT_TRUE(terminal.waitFor("trestlar> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("dialog 32514", "trestlar> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("set 4 P-11", "trestlar> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("menu Framing/Preferences/Project...", "trestlar> ")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("end", "the session goes on (end tries again)")) << terminal.screen();
+  EXPECT_EQ(readFile(out), "kept");
+  std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(terminal.type("end", "[exit 0]")) << terminal.screen();
+  EXPECT_NE(readFile(out).find("<projectNo>P-11</projectNo>"), std::string::npos);
+}
+
 TEST_F(TerminalPersonTest, TheDialogShowsItsItemsAndAListAsATable) {
   Terminal terminal(command());
   ASSERT_TRUE(terminal.waitFor("trestlar> ")) << terminal.screen();
