@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "cli/terminal_text.h"
+#include "host/dialogs/dialog_text.h"
 #include "host/files/file_replace.h"
 #include "platform/host_records.h"
 
 namespace trestlar {
+
+using standin::terminalText;
 
 std::string Session::defaultAddonPath() {
   if (const char* env = std::getenv("TRESTLAR_ADDON")) return env;

@@ -7,124 +7,28 @@
 
 #include "cli/commands.h"
 #include "cli/script_pointer.h"
-#include "cli/terminal_text.h"
+#include "host/dialogs/dialog_text.h"
 
 namespace trestlar {
 
 using standin::DialogRecord;
 using standin::ItemRecord;
 
+using standin::changedLines;
+using standin::dialogLines;
+using standin::terminalText;
+
 namespace {
 
-// Characters a terminal shows in a column: UTF-8 continuation bytes take none.
-std::size_t columns(const std::string& shown) {
-  std::size_t n = 0;
-  for (char c : shown)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string padded(const std::string& shown, std::size_t width) {
-  const std::size_t n = columns(shown);
-  return n >= width ? shown : shown + std::string(width - n, ' ');
-}
-
 std::string quoted(const std::string& text) { return terminalText(text, true); }
+std::string dialogName(const DialogRecord& dialog) { return standin::dialogHeading(dialog); }
 
-bool isNumberKind(int32_t kind) {
-  return kind == platform::kDGIntEdit || kind == platform::kDGRealEdit || kind == platform::kDGLengthEdit ||
-         kind == platform::kDGAngleEdit || kind == platform::kDGUserControl;
+// A verb's form with blanks after it up to width.
+std::string padded(const std::string& form, std::size_t width) {
+  return form.size() >= width ? form : form + std::string(width - form.size(), ' ');
 }
 
-bool selectedRow(const ItemRecord& list, std::size_t row) {
-  return std::find(list.selectedRows.begin(), list.selectedRows.end(), int32_t(row + 1)) != list.selectedRows.end();
-}
-
-// A list's rows as a table: the column numbers, then each row with its number, a '*' when it
-// is selected, and its cells; of a list that had before's rows, only the rows that changed.
-void listTable(const ItemRecord& list, const ItemRecord* before, std::vector<std::string>& lines) {
-  if (before && before->rows.size() != list.rows.size()) before = nullptr;
-  // Wide cells keep their text whole; the columns line up to this width.
-  constexpr std::size_t kWidest = 30;
-  std::size_t fields = 0;
-  for (const auto& row : list.rows) fields = std::max(fields, row.size());
-  std::vector<std::size_t> widths(fields, 0);
-  std::vector<std::vector<std::string>> cells;
-  for (const auto& row : list.rows) {
-    std::vector<std::string> shown;
-    for (std::size_t f = 0; f < row.size(); ++f) {
-      shown.push_back(terminalText(row[f], false));
-      widths[f] = std::min(kWidest, std::max(widths[f], columns(shown.back())));
-    }
-    cells.push_back(std::move(shown));
-  }
-  const std::string numberWidth(std::to_string(list.rows.size()).size(), ' ');
-  std::string head = "        " + numberWidth + "  ";
-  for (std::size_t f = 0; f < fields; ++f)
-    head += (f ? " | " : "") + padded(std::to_string(f + 1), std::max<std::size_t>(widths[f], 1));
-  while (!head.empty() && head.back() == ' ') head.pop_back();
-  lines.push_back(head);
-  for (std::size_t r = 0; r < cells.size(); ++r) {
-    const bool selected = selectedRow(list, r);
-    if (before && before->rows[r] == list.rows[r] && selectedRow(*before, r) == selected) continue;
-    std::string row = std::to_string(r + 1);
-    std::string line = std::string("      ") + (selected ? "* " : "  ") + std::string(numberWidth.size() - row.size(), ' ') +
-                       row + "  ";
-    for (std::size_t f = 0; f < cells[r].size(); ++f)
-      line += (f ? " | " : "") + padded(cells[r][f], std::max<std::size_t>(widths[f], 1));
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
-  }
-}
-
-// The line of one item, and a list's table under it (the rows that changed since before, when
-// given).
-void itemLines(const ItemRecord& item, const ItemRecord* before, std::vector<std::string>& lines) {
-  std::string id = std::to_string(item.id);
-  std::string line = std::string(id.size() < 5 ? 5 - id.size() : 0, ' ') + id + " " +
-                     padded(standin::itemKindName(item.kind), 7) + " ";
-  switch (item.kind) {
-    case platform::kDGCheckBox:
-    case platform::kDGRadioButton:
-      line += quoted(item.text) + (item.value != 0 ? " on" : " off");
-      break;
-    case platform::kDGPopup: {
-      const std::size_t n = item.value >= 1 ? std::size_t(item.value) : 0;
-      line += n >= 1 && n <= item.entries.size() ? "#" + std::to_string(n) + " " + quoted(item.entries[n - 1]) : "none";
-      std::string entries;
-      for (std::size_t e = 0; e < item.entries.size(); ++e)
-        entries += (e ? ", " : "") + std::to_string(e + 1) + " " + quoted(item.entries[e]);
-      line += " (entries: " + entries + ")";
-      break;
-    }
-    case platform::kDGList: {
-      line += quoted(item.text) + ", " + std::to_string(item.rows.size()) +
-              (item.rows.size() == 1 ? " row" : " rows");
-      break;
-    }
-    default:
-      // Number fields hold their number as they show it; the rest their text.
-      line += isNumberKind(item.kind) ? terminalText(item.text, false) : quoted(item.text);
-      break;
-  }
-  if (!item.enabled) line += "  disabled";
-  if (!item.visible) line += "  hidden";
-  lines.push_back(line);
-  if (item.kind == platform::kDGList && !item.rows.empty()) listTable(item, before, lines);
-}
-
-bool sameItem(const ItemRecord& a, const ItemRecord& b) {
-  return a.id == b.id && a.kind == b.kind && a.text == b.text && a.value == b.value && a.enabled == b.enabled &&
-         a.visible == b.visible && a.entries == b.entries && a.rows == b.rows && a.selectedRows == b.selectedRows;
-}
-
-std::string dialogName(const DialogRecord& dialog) {
-  return "dialog " + std::to_string(dialog.resourceId) + " " + quoted(dialog.title);
-}
-
-std::string closedBy(int32_t item) {
-  return item == 1 ? "OK" : item == 2 ? "Cancel" : "item " + std::to_string(item);
-}
+std::string closedBy(int32_t item) { return item == 1 ? "OK" : item == 2 ? "Cancel" : "item " + std::to_string(item); }
 
 // The words of a line, joined by single blanks.
 std::string joined(const std::vector<std::string>& words, std::size_t first) {
@@ -135,29 +39,16 @@ std::string joined(const std::vector<std::string>& words, std::size_t first) {
 
 const char* alertKindName(int32_t kind) {
   switch (kind) {
-    case platform::kAlertError: return "error";
-    case platform::kAlertWarning: return "warning";
-    default: return "alert";
+    case platform::kAlertError:
+      return "error";
+    case platform::kAlertWarning:
+      return "warning";
+    default:
+      return "alert";
   }
 }
 
 }  // namespace
-
-std::vector<std::string> dialogLines(const DialogRecord& dialog) {
-  std::vector<std::string> lines{dialogName(dialog) + (dialog.modal ? "" : " (modeless)")};
-  for (const ItemRecord& item : dialog.items) itemLines(item, nullptr, lines);
-  return lines;
-}
-
-std::vector<std::string> changedLines(const DialogRecord& before, const DialogRecord& after) {
-  std::vector<std::string> lines;
-  if (before.title != after.title) lines.push_back("title " + quoted(after.title));
-  for (const ItemRecord& item : after.items) {
-    const ItemRecord* old = before.item(item.id);
-    if (!old || !sameItem(*old, item)) itemLines(item, old, lines);
-  }
-  return lines;
-}
 
 TerminalSession::TerminalSession(Session& session, std::istream& in, std::ostream& out, std::ostream& err,
                                  bool interactive)
@@ -165,20 +56,22 @@ TerminalSession::TerminalSession(Session& session, std::istream& in, std::ostrea
   standin::DialogPerson person;
   person.dialog = [this](int16_t dialId) { workDialog(dialId); };
   person.alert = [this](int32_t kind, const std::string& title, const std::string& text,
-                        const std::vector<std::string>& buttons, int32_t& answer) {
-    return answerAlert(kind, title, text, buttons, answer);
-  };
+                        const std::vector<std::string>& buttons,
+                        int32_t& answer) { return answerAlert(kind, title, text, buttons, answer); };
   person.saveFile = [this](const std::string& name, const std::string& extension, std::string& path) {
     return answerSaveFile(name, extension, path);
   };
   session_.host().dialogs().setPerson(std::move(person));
-  session_.host().pointer().setPerson(
-      [this](const standin::InputRecord& request, const std::string& refused) { return answerClick(request, refused); });
+  session_.host().pointer().setPerson([this](const standin::InputRecord& request, const std::string& refused) {
+    return answerClick(request, refused);
+  });
   // An alert shown to the person is not printed again once answered.
   echo_ = session_.host().alertEcho();
   session_.host().setAlertEcho([this](const standin::AlertRecord& alert) {
-    if (alertShown_) alertShown_ = false;
-    else if (echo_) echo_(alert);
+    if (alertShown_)
+      alertShown_ = false;
+    else if (echo_)
+      echo_(alert);
   });
 }
 
@@ -199,7 +92,8 @@ bool TerminalSession::read(const std::string& prompt, std::string& text) {
   }
   // Editors that save UTF-8 may start a file with a byte order mark.
   static const std::string kByteOrderMark = "\xEF\xBB\xBF";
-  if (++lines_ == 1 && text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text.erase(0, kByteOrderMark.size());
+  if (++lines_ == 1 && text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+    text.erase(0, kByteOrderMark.size());
   return true;
 }
 
@@ -253,7 +147,8 @@ int TerminalSession::run() {
   standin::DialogManager& dialogs = session_.host().dialogs();
   dialogs.clearScriptError();
   if (!dialogs.pendingAnswers().empty()) {
-    report(dialogs.pendingAnswers().front().line, "these answers are followed by no menu line to use them; they are dropped");
+    report(dialogs.pendingAnswers().front().line,
+           "these answers are followed by no menu line to use them; they are dropped");
     dialogs.dropAnswers();
     ++failed;
   }
@@ -408,8 +303,8 @@ bool TerminalSession::answerAlert(int32_t kind, const std::string& title, const 
                                   const std::vector<std::string>& given, int32_t& answer) {
   // An alert without buttons of its own has OK.
   const std::vector<std::string> buttons = given.empty() ? std::vector<std::string>{"OK"} : given;
-  const std::string shown = std::string(alertKindName(kind)) + (title.empty() ? "" : " " + quoted(title)) + ": " +
-                            quoted(text);
+  const std::string shown =
+      std::string(alertKindName(kind)) + (title.empty() ? "" : " " + quoted(title)) + ": " + quoted(text);
   alertShown_ = true;
   if (!interactive_ || ended_) {
     note(shown + " has no answer, so it gets " + quoted(buttons.back()));
@@ -438,7 +333,8 @@ bool TerminalSession::answerAlert(int32_t kind, const std::string& title, const 
 }
 
 bool TerminalSession::answerSaveFile(const std::string& defaultName, const std::string& extension, std::string& path) {
-  const std::string shown = "save-file " + quoted(defaultName) + (extension.empty() ? "" : " (." + terminalText(extension, false) + ")");
+  const std::string shown =
+      "save-file " + quoted(defaultName) + (extension.empty() ? "" : " (." + terminalText(extension, false) + ")");
   if (!interactive_ || ended_) {
     note(shown + " has no answer, so it is cancelled");
     return false;

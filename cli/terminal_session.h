@@ -14,16 +14,8 @@
 
 #include "cli/script.h"
 #include "cli/session.h"
-#include "cli/terminal_text.h"
 
 namespace trestlar {
-
-// The lines of a dialog's state: its title, then each item with its number, kind, text or
-// value and state; a list's rows as a table under it.
-std::vector<std::string> dialogLines(const standin::DialogRecord& dialog);
-// The lines of the items that differ between two states of one dialog (its title when that
-// changed; of a list, the rows that changed); none when nothing did.
-std::vector<std::string> changedLines(const standin::DialogRecord& before, const standin::DialogRecord& after);
 
 // Reads lines and carries them out in a host with the add-on loaded, asking what the host asks
 // when interactive (a person types at a terminal); otherwise a dialog nobody answered is
@@ -69,11 +61,11 @@ class TerminalSession {
   std::ostream& err_;
   bool interactive_;
   bool ended_ = false;
-  int lines_ = 0;        // lines read
-  int current_ = 0;      // the line of the session being carried out
+  int lines_ = 0;    // lines read
+  int current_ = 0;  // the line of the session being carried out
   std::size_t notesShown_ = 0;
   std::function<void(const standin::AlertRecord&)> echo_;  // the alert echo the session had
-  bool alertShown_ = false;  // the alert being answered was shown to the person
+  bool alertShown_ = false;                                // the alert being answered was shown to the person
 };
 
 // trestlar run PROJECT - [-o OUT] [--verbose]: the session on standard input, then the

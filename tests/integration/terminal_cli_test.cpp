@@ -61,7 +61,8 @@ TEST_F(TerminalTest, PipedLinesAreCarriedOutInOrderAndTheEndOfInputSaves) {
 }
 
 TEST_F(TerminalTest, EndSavesAndTheLinesAfterItAreNotRead) {
-  CliRun run = piped(kProjectNumber + "end\ndialog 32514\n  set 4 P-8\nmenu Framing/Preferences/Project...\n", "-o " + dir_ + "/out.trestlar");
+  CliRun run = piped(kProjectNumber + "end\ndialog 32514\n  set 4 P-8\nmenu Framing/Preferences/Project...\n",
+                     "-o " + dir_ + "/out.trestlar");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "saved " + dir_ + "/out.trestlar\n");
   const std::string out = readFile(dir_ + "/out.trestlar");
@@ -81,7 +82,8 @@ TEST_F(TerminalTest, WhatNoLineAnswersIsCancelledWhenNoOneIsAsked) {
   EXPECT_EQ(run.err, "trestlar: -: line 1: dialog 32518 \"Enumerating Timbers\" has no answers, so it is cancelled\n");
   EXPECT_EQ(readFile(project_), unchanged);
   // The same line in a script numbers the timbers.
-  ASSERT_EQ(trestlar("run " + project_ + " " + write("number.txt", "menu Framing/Schedule/Enumerate Timbers\n")).status, 0);
+  ASSERT_EQ(trestlar("run " + project_ + " " + write("number.txt", "menu Framing/Schedule/Enumerate Timbers\n")).status,
+            0);
   EXPECT_NE(readFile(project_), unchanged);
 
   // "Make Default" asks for confirmation: nobody confirms, so no default list is written.
@@ -115,9 +117,10 @@ TEST_F(TerminalTest, ABadLineIsReportedAndTheSessionGoesOn) {
     // The work of the other lines is saved, but the run says that a line failed.
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "saved " + project_ + "\n");
-    EXPECT_EQ(run.err, "trestlar: -: " + std::string(c.message) +
-                           "\ntrestlar: -: 1 line could not be carried out (above) and changed nothing; the project was "
-                           "saved with the others\n");
+    EXPECT_EQ(run.err,
+              "trestlar: -: " + std::string(c.message) +
+                  "\ntrestlar: -: 1 line could not be carried out (above) and changed nothing; the project was "
+                  "saved with the others\n");
     EXPECT_TRUE(saved("<projectNo>P-7</projectNo>"));
   }
 }
@@ -126,7 +129,8 @@ TEST_F(TerminalTest, ABadLineIsReportedAndTheSessionGoesOn) {
 TEST_F(TerminalTest, ACommandThatShowsAnErrorFailsItsLineAndTheOthersAreSaved) {
   // "Make Default" cannot write where a folder stands in the way of the default file.
   std::filesystem::create_directories(dir_ + "/config/Trestlar/Default Joints.xml");
-  CliRun run = piped("dialog 32515\n  click 16\n  alert OK\n  cancel\nmenu Framing/Preferences/Joints...\n" + kProjectNumber);
+  CliRun run =
+      piped("dialog 32515\n  click 16\n  alert OK\n  cancel\nmenu Framing/Preferences/Joints...\n" + kProjectNumber);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "saved " + project_ + "\n");
   EXPECT_NE(run.err.find("trestlar: -: line 5: the add-on reported an error (\"The default list could not be written "
@@ -137,7 +141,8 @@ TEST_F(TerminalTest, ACommandThatShowsAnErrorFailsItsLineAndTheOthersAreSaved) {
 }
 
 TEST_F(TerminalTest, AnswersTypedForACommandThatIsNotFoundWaitForTheNextOne) {
-  CliRun run = piped("dialog 32514\n  set 4 P-9\nmenu Framing/Preferences/Project\nmenu Framing/Preferences/Project...\n");
+  CliRun run =
+      piped("dialog 32514\n  set 4 P-9\nmenu Framing/Preferences/Project\nmenu Framing/Preferences/Project...\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(saved("<projectNo>P-9</projectNo>"));
   // Answers no command took are dropped at the end, and said so; the project is still saved.
@@ -240,7 +245,8 @@ class TerminalPersonTest : public TerminalTest {
   }
   // trestlar run PROJECT - with the add-on addon.
   std::string command(const std::string& addon = TRESTLAR_MODULE_PATH) const {
-    return std::string(TRESTLAR_CLI_PATH) + " --addon " + addon + " --config " + dir_ + "/config run " + project_ + " -";
+    return std::string(TRESTLAR_CLI_PATH) + " --addon " + addon + " --config " + dir_ + "/config run " + project_ +
+           " -";
   }
 };
 
@@ -338,16 +344,17 @@ TEST_F(TerminalPersonTest, TheDialogShowsItsItemsAndAListAsATable) {
   ASSERT_TRUE(terminal.waitFor("trestlar> ")) << terminal.screen();
   ASSERT_TRUE(terminal.type("menu Framing/Preferences/Joints...", "dialog 32515> ")) << terminal.screen();
   const std::string shown = terminal.screen();
-  for (const char* line : {"dialog 32515 \"Joint Preferences\"", "    1 button  \"OK\"",
-                           "   14 button  \"Delete\"  disabled", "   10 real    0  hidden",
-                           "   12 list    \"Timber Joints\", 17 rows",
-                           "        1  Tenon1.5      | perpendicular up to 8 inch"})
+  for (const char* line :
+       {"dialog 32515 \"Joint Preferences\"", "    1 button  \"OK\"", "   14 button  \"Delete\"  disabled",
+        "   10 real    0  hidden", "   12 list    \"Timber Joints\", 17 rows",
+        "        1  Tenon1.5      | perpendicular up to 8 inch"})
     EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
   // Selecting a row shows its editors and marks the row; a disabled item is refused.
   ASSERT_TRUE(terminal.type("select 12 2", "dialog 32515> ")) << terminal.screen();
   EXPECT_NE(terminal.screen().find("      *  2  Tenon2"), std::string::npos) << terminal.screen();
   ASSERT_TRUE(terminal.type("set 40 x", "has no item 40")) << terminal.screen();
-  ASSERT_TRUE(terminal.type("menu Framing/Preferences/Project...", "\"menu\" is no action in a dialog")) << terminal.screen();
+  ASSERT_TRUE(terminal.type("menu Framing/Preferences/Project...", "\"menu\" is no action in a dialog"))
+      << terminal.screen();
   ASSERT_TRUE(terminal.type("cancel", "closed with Cancel")) << terminal.screen();
   ASSERT_TRUE(terminal.endInput("[exit 0]")) << terminal.screen();
 }
@@ -355,7 +362,9 @@ TEST_F(TerminalPersonTest, TheDialogShowsItsItemsAndAListAsATable) {
 // A name in the project is shown as data: the C1 control introducing a terminal command
 // (U+009B) is shown escaped, so the terminal does not carry it out.
 TEST_F(TerminalPersonTest, ANameCannotDriveTheTerminal) {
-  CliRun run = piped("dialog 32515\n  edit 12 1 1 \"A\xC2\x9B" "31mB\"\n  ok\nmenu Framing/Preferences/Joints...\n");
+  CliRun run = piped(
+      "dialog 32515\n  edit 12 1 1 \"A\xC2\x9B"
+      "31mB\"\n  ok\nmenu Framing/Preferences/Joints...\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Terminal terminal(command());
   ASSERT_TRUE(terminal.waitFor("trestlar> ")) << terminal.screen();
@@ -379,9 +388,10 @@ TEST_F(TerminalPersonTest, ClickRequestsAreAskedAndAnswerThatDoesNotFitIsAskedAg
   ASSERT_TRUE(terminal.type("point 2 0", "arc> ")) << terminal.screen();
   ASSERT_TRUE(terminal.type("arc 0 2 cw", "polygon> ")) << terminal.screen();
   ASSERT_TRUE(terminal.type("polygon 2 2 0 2 back 1 3", "alert> ")) << terminal.screen();
-  EXPECT_NE(terminal.screen().find("alert \"Clicks\": \"point 0 0 0; line 2 0 0; arc 0 2 0 angle 1.5708; polygon 0 2 0, "
-                                   "2 2 0, 1 3 0\""),
-            std::string::npos)
+  EXPECT_NE(
+      terminal.screen().find("alert \"Clicks\": \"point 0 0 0; line 2 0 0; arc 0 2 0 angle 1.5708; polygon 0 2 0, "
+                             "2 2 0, 1 3 0\""),
+      std::string::npos)
       << terminal.screen();
   ASSERT_TRUE(terminal.type("ok", "trestlar> ")) << terminal.screen();
   ASSERT_TRUE(terminal.endInput("[exit 0]")) << terminal.screen();
