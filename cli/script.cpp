@@ -402,7 +402,8 @@ int runRun(const SessionOptions& options, const Arguments& args) {
   const std::string& project = parsed.plain[0];
   const std::string& scriptPath = parsed.plain[1];
   // "-": a person at the terminal, or lines piped in, carried out one at a time.
-  if (scriptPath == "-") return runTerminal(options, project, parsed.has("-o") ? parsed.value("-o") : project, parsed.has("--verbose"));
+  if (scriptPath == "-")
+    return runTerminal(options, project, parsed.has("-o") ? parsed.value("-o") : project, parsed.has("--verbose"));
   // A folder opens as a stream that reads nothing: it would run as an empty script.
   std::error_code ignored;
   if (std::filesystem::is_directory(scriptPath, ignored))

@@ -50,8 +50,8 @@ bool Session::start(const SessionOptions& options, std::string& error) {
   host_ = std::make_unique<standin::Host>();
   host_->setApplicationDataFolder(options.configFolder.empty() ? defaultConfigFolder() : options.configFolder);
   host_->setAlertEcho([](const standin::AlertRecord& alert) {
-    std::cerr << terminalText(alert.title.empty() ? "Alert" : alert.title, false) << ": " << terminalText(alert.text, false)
-              << "\n";
+    std::cerr << terminalText(alert.title.empty() ? "Alert" : alert.title, false) << ": "
+              << terminalText(alert.text, false) << "\n";
   });
   // Every save of the session is judged by what the host saw before anything is written.
   host_->setSaveCheck([this](std::string& why) {
@@ -100,13 +100,13 @@ void Session::echoAnswers() {
                   << "\n";
       },
       [](const standin::DialogRecord& record) {
-        std::cerr << "dialog " << record.resourceId << " \"" << terminalText(record.title, false) << "\" closes with item "
-                  << record.closedBy << "\n";
+        std::cerr << "dialog " << record.resourceId << " \"" << terminalText(record.title, false)
+                  << "\" closes with item " << record.closedBy << "\n";
       });
   // Alerts are printed as they come in any case; the answer follows.
   host_->setAlertEcho([](const standin::AlertRecord& alert) {
-    std::cerr << terminalText(alert.title.empty() ? "Alert" : alert.title, false) << ": " << terminalText(alert.text, false)
-              << "\n";
+    std::cerr << terminalText(alert.title.empty() ? "Alert" : alert.title, false) << ": "
+              << terminalText(alert.text, false) << "\n";
     std::string button = alert.answer >= 1 && std::size_t(alert.answer) <= alert.buttons.size()
                              ? alert.buttons[std::size_t(alert.answer) - 1]
                              : std::to_string(alert.answer);
@@ -119,7 +119,8 @@ void Session::echoAnswers() {
               << " to " << view.box.yMax << "\n";
   });
   host_->pointer().setEcho([](const standin::InputRecord& request) {
-    std::cerr << "prompt \"" << terminalText(request.prompt, false) << "\" (" << standin::inputKindName(request.kind) << "): ";
+    std::cerr << "prompt \"" << terminalText(request.prompt, false) << "\" (" << standin::inputKindName(request.kind)
+              << "): ";
     if (request.answerLine > 0) std::cerr << request.answerText << " (line " << request.answerLine << ")";
     else std::cerr << "the script has no answer for it";
     std::cerr << "\n";

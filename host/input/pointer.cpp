@@ -233,8 +233,8 @@ std::string Pointer::problemOf(const PointerAnswer& answer) const {
       vertices += step.back ? -1 : 1;
     }
     if (vertices < platform::kPolygonMinVertices)
-      return "the polygon would close with " + std::to_string(vertices) + " vertices, its first one included; it takes " +
-             std::to_string(platform::kPolygonMinVertices);
+      return "the polygon would close with " + std::to_string(vertices) +
+             " vertices, its first one included; it takes " + std::to_string(platform::kPolygonMinVertices);
   }
   return std::string();
 }
