@@ -401,6 +401,9 @@ int runTerminal(const SessionOptions& options, const std::string& project, const
   std::string error;
   if (!openSession(session, options, project, error)) return fail(error);
   if (verbose) session.echoAnswers();
+  // An error the add-on showed while the project opened would keep the work from being saved:
+  // said now, before any is done.
+  if (!session.succeeded(error)) return fail(session, error + "; " + project + " is left as it was");
   const bool interactive = ::isatty(0) == 1;
   TerminalSession terminal(session, std::cin, std::cout, std::cerr, interactive);
   if (interactive)
