@@ -134,6 +134,7 @@ bool MemberFrame::read(const Crafted& member) {
 CadPoint MemberFrame::toLocal(const CadPoint& model) const { return (model - origin_) * matrix_.transpose(); }
 Vector3 MemberFrame::toLocal(const Vector3& model) const { return model * matrix_.transpose(); }
 Vector3 MemberFrame::toModel(const Vector3& local) const { return local * matrix_; }
+CadPoint MemberFrame::toModel(const CadPoint& local) const { return origin_ + local * matrix_; }
 
 MemberSplit splitBody(const std::vector<CadPoint>& vertices, const std::vector<std::pair<int32_t, int32_t>>& edges,
                       const Plane& plane, const CutList& cuts, bool shorten) {

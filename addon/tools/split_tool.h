@@ -57,6 +57,7 @@ class MemberFrame {
   lunvik::CadPoint toLocal(const lunvik::CadPoint& model) const;
   lunvik::Vector3 toLocal(const lunvik::Vector3& model) const;
   lunvik::Vector3 toModel(const lunvik::Vector3& local) const;
+  lunvik::CadPoint toModel(const lunvik::CadPoint& local) const;
 
  private:
   lunvik::Matrix3x3 matrix_;
