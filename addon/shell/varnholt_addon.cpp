@@ -27,6 +27,8 @@
 #include "shell/project_data.h"
 #include "timber/crafted.h"
 #include "timber/timber_database.h"
+#include "tools/bend_profile.h"
+#include "tools/curve_tool.h"
 #include "tools/remove_cuts_tool.h"
 #include "tools/rotate_tool.h"
 #include "tools/split_tool.h"
@@ -139,6 +141,9 @@ void VarnholtAddon::setup() {
   tools.push_back(new RotateTool());
   tools.push_back(new SplitTool());
   tools.push_back(new RemoveCutsTool());
+  tools.push_back(new InsertEqualCurveTool());
+  tools.push_back(new InsertUnequalCurveTool());
+  tools.push_back(new BendProfile());
   tools.push_back(new NewAssembly());
   tools.push_back(new UpdateAssembly());
   tools.push_back(new DetachAssembly());
