@@ -27,7 +27,11 @@
 #include "shell/project_data.h"
 #include "timber/crafted.h"
 #include "timber/timber_database.h"
+#include "tools/bend_profile.h"
+#include "tools/curve_tool.h"
+#include "tools/remove_cuts_tool.h"
 #include "tools/rotate_tool.h"
+#include "tools/split_tool.h"
 
 namespace varnholt {
 
@@ -135,6 +139,11 @@ void VarnholtAddon::setup() {
   tools.push_back(new Alignment());
   tools.push_back(new NewProfile());
   tools.push_back(new RotateTool());
+  tools.push_back(new SplitTool());
+  tools.push_back(new RemoveCutsTool());
+  tools.push_back(new InsertEqualCurveTool());
+  tools.push_back(new InsertUnequalCurveTool());
+  tools.push_back(new BendProfile());
   tools.push_back(new NewAssembly());
   tools.push_back(new UpdateAssembly());
   tools.push_back(new DetachAssembly());

@@ -524,35 +524,47 @@ bool Curved::axisPath(lunvik::CadPoly& path) const {
 
 bool Curved::jointPath(std::vector<CadPoint>& points) const { return FramingMember::jointPath(points); }
 
+bool Curved::updateScheduleData(const std::vector<CadPoint>* preferredVertices, const lunvik::CadCube* boundingBlock) {
+  bool ok = FramingMember::updateScheduleData(preferredVertices, boundingBlock);
+  if (bodyReadFailed_ || !boundingBlock) return ok;
+  return measureBand() && ok;
+}
+
 bool Curved::curvedDimensions() {
-  // The half ring's radius is half its chord; the band lies inside it.
-  double radius = 0;
-  if (!profileDepth(radius) || radius <= kTolerance || cache_.depth <= kTolerance) return false;
   int32_t count = 0;
   if (getInteger(nameOf(kSpotCountParameter), count) && count == 0) {
+    // Recalculating measures the band as well.
     recalculate(false);
-    if (bodyReadFailed()) return false;
+    return !bodyReadFailed() && cache_.valid;
   }
-  double width = 0;
-  getNumber("timberWid", width);
+  return measureBand();
+}
+
+bool Curved::measureBand() {
+  // The half ring's outer radius is half its chord; its radial thickness is `profWide` and
+  // `timberWid` runs across it.
+  double radius = 0, band = 0, across = 0;
+  if (!profileDepth(radius) || radius <= kTolerance || !profileWidth(band) || band <= kTolerance ||
+      !getNumber("timberWid", across) || across <= kTolerance)
+    return false;
   std::vector<CadPoint> rows;
   spots(rows);
-  double low = 3 * kPi, high = -3 * kPi, outer = 0;
+  double low = 3 * kPi, high = -3 * kPi;
   for (const CadPoint& p : rows) {
-    double a = std::atan2(p.getZ(), p.getX() - radius);
+    // The hotspots lie in the axis-start frame, where the ring is drawn in x-z about
+    // (radius, 0, 0).
+    const double a = std::atan2(p.getZ(), p.getX() - radius);
     low = std::min(low, a);
     high = std::max(high, a);
-    outer = std::max(outer, std::hypot(p.getX() - radius, p.getZ()));
   }
   double len = 2 * radius;
-  if (!rows.empty() && std::fabs(width) > kTolerance && width < radius) {
-    // Centred on pi/2 the band runs from pi/2 - span/2 to pi/2 + span/2 at its outer radius.
+  if (!rows.empty() && band < radius && high > low) {
     double start = 0, end = 0;
     startExtension(start);
     endExtension(end);
-    len = outer * (high - low) + start + end;
+    len = radius * (high - low) + start + end;
   }
-  return setRoundedDimensions(len, width, cache_.depth);
+  return setRoundedDimensions(len, across, band);
 }
 
 // ---- custom members ----

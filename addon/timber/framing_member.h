@@ -275,11 +275,20 @@ class Curved : public QuarterTurnMember {
   // The half circle over the chord, in x-z.
   bool axisPath(lunvik::CadPoly& path) const override;
   bool hasOwnPath() const override { return true; }
-  // Recomputes the dimension cache of a curved member from its hotspots.
+  // The measures of the straight kinds, then the band's own: see curvedDimensions.
+  bool updateScheduleData(const std::vector<lunvik::CadPoint>* preferredVertices,
+                          const lunvik::CadCube* boundingBlock) override;
+  // Recomputes the dimension cache of a curved member from its hotspots (recalculated first
+  // when it has none): the developed length of the band at its outer edge with both extra
+  // lengths, `timberWid` across the band and the band's radial thickness `profWide`.
   virtual bool curvedDimensions();
 
  protected:
   bool jointPath(std::vector<lunvik::CadPoint>& points) const override;
+
+ private:
+  // curvedDimensions from the hotspots as they are.
+  bool measureBand();
 };
 
 // "Custom Timber": custom profile parts; the anchor lies in the plane of the profile.

@@ -1,0 +1,260 @@
+#include "tools/bend_profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/tolerance.h"
+#include "geometry/vector3.h"
+#include "interaction/user_path.h"
+#include "profiles/upgrade_profile.h"
+#include "runtime/addon.h"
+#include "runtime/alert.h"
+#include "runtime/environment.h"
+#include "schedule/timber_list.h"
+#include "timber/framing_member.h"
+#include "tools/curve_tool.h"
+#include "tools/edit_locks.h"
+#include "tools/split_tool.h"
+#include "tools/tool_support.h"
+
+namespace varnholt {
+
+using lunvik::CadArc;
+using lunvik::CadPoint;
+using lunvik::kTolerance;
+using lunvik::Vector3;
+
+namespace {
+
+constexpr int32_t kPromptStrings = 32522;
+constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kCurvaturePrompt = 7;
+constexpr int32_t kNoProfileError = 19;
+constexpr int32_t kUnreadElementsError = 28;
+constexpr int32_t kTooTightError = 64;
+constexpr int32_t kUndoName = 45;
+constexpr double kNearEnd = 0.001;
+
+// The plane the clicks are given in: the plan (x, y; depth z), or a section or elevation
+// (along its cut line, up; depth square to it).
+class ClickPlane {
+ public:
+  explicit ClickPlane(lunvik::Drawing& drawing) : view_(dynamic_cast<lunvik::CutPlane*>(&drawing)) {}
+  // False when a view's cut line does not read.
+  bool read() {
+    if (!view_) return true;
+    CadPoint end;
+    double angle = 0;
+    if (!view_->cutLine(begin_, end, angle)) return false;
+    const Vector3 along(end - begin_);
+    if (std::hypot(along.x, along.y) <= kTolerance) return false;
+    depth_ = Vector3(-along.y, along.x, 0).unit();
+    return true;
+  }
+  // A model point as (along, up, depth).
+  bool toPlane(const CadPoint& model, CadPoint& out) const {
+    if (!view_) {
+      out = model;
+      return true;
+    }
+    double h = 0, v = 0;
+    if (!view_->toView(model, h, v)) return false;
+    out = CadPoint(h, v, Vector3(model - begin_).dot(depth_));
+    return true;
+  }
+  bool toModel(const CadPoint& p, CadPoint& out) const {
+    if (!view_) {
+      out = p;
+      return true;
+    }
+    CadPoint on;
+    if (!view_->toModel(p.getX(), p.getY(), on)) return false;
+    out = on + (depth_ * p.getZ()).toPoint();
+    return true;
+  }
+  lunvik::CutPlane* view() const { return view_; }
+
+ private:
+  lunvik::CutPlane* view_;
+  CadPoint begin_;
+  Vector3 depth_;
+};
+
+// The point of a half circle over start -> end, on its left (side +1) or right (side -1).
+CadPoint halfCircle(const CadPoint& start, const CadPoint& end, double side) {
+  const CadPoint mid((start.getX() + end.getX()) / 2, (start.getY() + end.getY()) / 2, 0);
+  const double reach = std::hypot(mid.getX() - start.getX(), mid.getY() - start.getY());
+  const double towards = std::atan2(mid.getY() - start.getY(), mid.getX() - start.getX()) + side * lunvik::kHalfPi;
+  return CadPoint(mid.getX() + reach * std::cos(towards), mid.getY() + reach * std::sin(towards), 0);
+}
+
+bool near(const CadPoint& a, const CadPoint& b) {
+  return std::fabs(a.getX() - b.getX()) <= kNearEnd && std::fabs(a.getY() - b.getY()) <= kNearEnd;
+}
+
+// The point of an arc at half its sweep.
+CadPoint arcMiddle(const CadArc& arc) {
+  const double a = arc.startAngle() + arc.sweep() / 2;
+  return arc.centre() + CadPoint(arc.radius() * std::cos(a), arc.radius() * std::sin(a), 0);
+}
+
+// v turned about z by a, then about y by b (right-handed).
+Vector3 turned(const Vector3& v, double a, double b) {
+  const Vector3 z(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a), v.z);
+  return Vector3(z.x * std::cos(b) + z.z * std::sin(b), z.y, -z.x * std::sin(b) + z.z * std::cos(b));
+}
+
+}  // namespace
+
+CadPoint bendClick(const CadPoint& start, const CadPoint& end, const CadPoint& click) {
+  if (near(click, start)) return halfCircle(start, end, 1);
+  if (near(click, end)) return halfCircle(start, end, -1);
+  return CadPoint(click.getX(), click.getY(), 0);
+}
+
+void RubberBender::draw(const lunvik::PolyPoint*, const lunvik::PolyPoint& cursor, bool drawFlag, bool) {
+  const CadPoint s(start_.getX(), start_.getY(), 0), e(end_.getX(), end_.getY(), 0);
+  if (drawFlag) arc_ = CadArc(s, bendClick(start_, end_, cursor), e);
+  if (arc_.isValid(kTolerance)) drawArcLines(*this, arc_);
+  else drawLine(s, e);
+}
+
+lunvik::EventSpec BendProfile::spec() const { return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("BDPF")); }
+
+bool BendProfile::takeEvent(lunvik::Event&) {
+  lunvik::Addon* addon = lunvik::theAddon();
+  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
+  if (drawing) {
+    run(*drawing);
+    bringToFront(*drawing);
+  }
+  return true;
+}
+
+bool BendProfile::run(lunvik::Drawing& drawing) {
+  std::vector<std::unique_ptr<Crafted>> members;
+  lunvik::ElemRefList starting;
+  if (const lunvik::ElemRefList* refs = drawing.selection()) {
+    const IsSectionProfile profiled(false);
+    for (const auto& link : *refs) {
+      starting.push_back(std::make_unique<lunvik::ElementLink>(*link));
+      if (std::unique_ptr<lunvik::Element> element = drawing.getElement(*link, &profiled)) {
+        if (std::unique_ptr<Crafted> member = asTimber(*element)) members.push_back(std::move(member));
+      } else if (drawing.walkFailed()) {
+        lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+        return false;
+      }
+    }
+  }
+  if (members.empty()) {
+    lunvik::ErrorAlert().show(productText(kErrorStrings, kNoProfileError));
+    return false;
+  }
+  // The reference: the first member's axis from its start to its (moved) far end, and the
+  // rise it has out of the plane the click is given in.
+  Crafted& reference = *members.front();
+  MemberFrame frame;
+  ClickPlane clicks(drawing);
+  double length = 0, hPath = 0, vPath = 0, hEnd = 0, vEnd = 0;
+  reference.getNumber("hPath", hPath);
+  reference.getNumber("vPath", vPath);
+  reference.getNumber("hEnd", hEnd);
+  reference.getNumber("vEnd", vEnd);
+  if (!frame.read(reference) || !reference.length(length) || !clicks.read() ||
+      reference.timberElement().memoReadFailed()) {
+    lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+    return false;
+  }
+  const CadPoint start = frame.toModel(CadPoint(0, 0, 0)), end = frame.toModel(CadPoint(length, hEnd, vEnd));
+  const CadPoint mid = (start + end) * 0.5;
+  const Vector3 rise = frame.toModel(Vector3(0, hPath, vPath));
+  CadPoint s, e, m, r;
+  if (!clicks.toPlane(start, s) || !clicks.toPlane(end, e) || !clicks.toPlane(mid, m) ||
+      !clicks.toPlane(start + rise.toPoint(), r)) {
+    lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+    return false;
+  }
+  lunvik::UserPath path;
+  path.setRubberBander(std::make_unique<RubberBender>(s, e));
+  path.setPrompt(1, productText(kPromptStrings, kCurvaturePrompt));
+  if (!path.getFirstPoint() || path.vertexCount() != 1) return false;
+  const CadPoint k = bendClick(s, e, path.vertex(0));
+
+  // The middle of the bent axis: on the arc through the click, its rise out of the clicked
+  // plane kept from the reference.
+  CadPoint middle(m.getX(), m.getY(), 0);
+  const CadArc arc(CadPoint(s.getX(), s.getY(), 0), k, CadPoint(e.getX(), e.getY(), 0));
+  if (arc.isValid(kTolerance)) {
+    double width = 0;
+    for (const auto& member : members) {
+      double w = 0, d = 0;
+      if (member->sectionSize(w, d)) width = std::max(width, std::max(w, d));
+    }
+    if (arc.radius() < width) {
+      lunvik::ErrorAlert().show(productText(kErrorStrings, kTooTightError));
+      return false;
+    }
+    middle = arcMiddle(arc);
+  }
+  middle = CadPoint(middle.getX(), middle.getY(), r.getZ() - s.getZ() + m.getZ());
+  CadPoint bentMiddle;
+  if (!clicks.toModel(middle, bentMiddle)) return false;
+  // Into the reference's chord frame: the chord from its start to the middle along +x.
+  const Vector3 chord = frame.toLocal(Vector3(mid - start)), bentLocal = frame.toLocal(Vector3(bentMiddle - start));
+  const double azimuth = std::atan2(chord.y, chord.x);
+  const Vector3 flatChord = turned(chord, -azimuth, 0);
+  const double elevation = std::atan2(flatChord.z, flatChord.x);
+  const Vector3 c = turned(chord, -azimuth, elevation), b = turned(bentLocal, -azimuth, elevation);
+  const double newH = std::fabs(b.y - c.y) <= kTolerance ? 0.0 : b.y - c.y;
+  const double newV = std::fabs(b.z - c.z) <= kTolerance ? 0.0 : b.z - c.z;
+  const bool straight = newH == 0 && newV == 0;
+
+  lunvik::Project* project = drawing.project();
+  std::unique_ptr<EditLocks> locks = project ? std::make_unique<EditLocks>(*project, drawing) : nullptr;
+  lunvik::Environment& environment = lunvik::Environment::instance();
+  const bool suspend = !environment.groupsSuspended();
+  if (suspend) environment.setGroupsSuspended(true);
+  bool bent = false;
+  {
+    CommandStep step(kUndoName);
+    WrittenMembers written;
+    bool failed = false, unread = false;
+    for (auto& member : members) {
+      const EditLocks::State lock = locks ? locks->of(member->timberElement()) : EditLocks::State::unread;
+      if (lock == EditLocks::State::locked) continue;
+      if (lock == EditLocks::State::unread || member->timberElement().memoReadFailed()) {
+        unread = failed = true;
+        break;
+      }
+      double h = 0, v = 0;
+      member->getNumber("hPath", h);
+      member->getNumber("vPath", v);
+      // A member that already has this bend is left as it is.
+      if (std::fabs(h - newH) <= kTolerance && std::fabs(v - newV) <= kTolerance) continue;
+      std::unique_ptr<Crafted> was = member->cloneCrafted();
+      if (!member->putNumber("hPath", newH) || !member->putNumber("vPath", newV) || !member->setStretchy(straight) ||
+          !written.store(*member, std::move(was))) {
+        failed = true;
+        break;
+      }
+      member->recalculate(true);
+      if (member->bodyReadFailed()) {
+        unread = failed = true;
+        break;
+      }
+      bent = true;
+    }
+    if (failed) {
+      if (unread) lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+      written.restore();
+      bent = false;
+    }
+  }
+  if (suspend) environment.setGroupsSuspended(false);
+  if (clicks.view()) clicks.view()->rebuild(0);
+  drawing.select(starting);
+  return bent;
+}
+
+}  // namespace varnholt
