@@ -175,6 +175,9 @@ bool verbEdit(ScriptRun& run, const ScriptLine& line, std::string& error) {
 bool verbClick(ScriptRun& run, const ScriptLine& line, std::string& error) {
   return dialogAction(run, line, DialogAction::Kind::Click, true, error);
 }
+bool verbSize(ScriptRun& run, const ScriptLine& line, std::string& error) {
+  return dialogAction(run, line, DialogAction::Kind::Resize, false, error);
+}
 bool verbOk(ScriptRun& run, const ScriptLine& line, std::string& error) {
   return dialogAction(run, line, DialogAction::Kind::Ok, false, error);
 }
@@ -234,6 +237,7 @@ const std::vector<ScriptVerb> kVerbs = {
     {"select", 2, -1, &verbSelect, "select ITEM ROW...", "select list rows (from 1), or none"},
     {"edit", 4, 4, &verbEdit, "edit LIST ROW COL VALUE", "select a row and set the field laid on its column"},
     {"click", 1, 1, &verbClick, "click ITEM", "click a button, check box or radio button"},
+    {"size", 2, 2, &verbSize, "size WIDTH HEIGHT", "drag the dialog to a size in pixels"},
     {"ok", 0, 0, &verbOk, "ok", "click OK (item 1)"},
     {"cancel", 0, 0, &verbCancel, "cancel", "click Cancel (item 2)"},
     {"end", 0, 0, &verbEnd, "end", "end the answers for a dialog"},

@@ -1,7 +1,11 @@
 #include "schedule/timber_summary.h"
 
 #include "model/drawing.h"
+#include "model/project.h"
+#include "prefs/joint_prefs.h"
+#include "prefs/timber_prefs.h"
 #include "runtime/addon.h"
+#include "schedule/timber_list.h"
 #include "timber/framing_member.h"
 
 namespace varnholt {
@@ -55,6 +59,42 @@ std::unique_ptr<FramingMember> TimberSummary::findMember() const {
       plan->findByGuid(lunvik::ElementLink(platform::kObject, index, element, plan->identity()));
   if (!dynamic_cast<FramingMember*>(read.get())) return nullptr;
   return std::unique_ptr<FramingMember>(static_cast<FramingMember*>(read.release()));
+}
+
+namespace {
+
+template <typename T>
+const T* projectPackage() {
+  lunvik::Addon* addon = lunvik::theAddon();
+  lunvik::Project* project = addon ? addon->project() : nullptr;
+  return project ? dynamic_cast<const T*>(project->store().get(T::kCode)) : nullptr;
+}
+
+}  // namespace
+
+std::vector<lunvik::CadString> specificationNames() {
+  std::vector<lunvik::CadString> names;
+  if (const TimberPrefs* prefs = projectPackage<TimberPrefs>())
+    for (const auto& type : prefs->specifications()) names.push_back(type->name);
+  return names;
+}
+
+std::vector<lunvik::CadString> jointTypeNames() {
+  std::vector<lunvik::CadString> names;
+  if (const JointPrefs* prefs = projectPackage<JointPrefs>())
+    for (const auto& joint : prefs->joints()) names.push_back(joint->name);
+  return names;
+}
+
+bool PartLookup::found(const FramingMember& member) {
+  const int32_t type = member.timberElement().typeID() == platform::kLamp ? platform::kPartLamp : platform::kPartObject;
+  const int64_t key = (int64_t(type) << 32) | uint32_t(member.libraryIndex());
+  auto it = seen_.find(key);
+  if (it != seen_.end()) return it->second;
+  lunvik::CadString name;
+  const bool loaded = libraryPartName(member, name);
+  seen_.emplace(key, loaded);
+  return loaded;
 }
 
 }  // namespace varnholt

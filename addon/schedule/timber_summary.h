@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/element_records.h"
 #include "runtime/cad_string.h"
@@ -41,6 +43,22 @@ class TimberSummary {
   int32_t number = 0;                   // `TimberNo`
   uint8_t checked[5] = {0, 0, 0, 0, 0};  // joints checked: start, end, mid 1, mid 2, mid 3
   bool filled = false;                  // false for a line made from a GUID alone
+};
+
+// The names of the project's timber specifications, in the order of its timber preferences
+// (none without them).
+std::vector<lunvik::CadString> specificationNames();
+// The names of the project's joint types, in the order of its joint preferences.
+std::vector<lunvik::CadString> jointTypeNames();
+// The name of the member's library part when that part is loaded, read once per part
+// index for as long as the lookup lives.
+class PartLookup {
+ public:
+  // False when the member's library part is not loaded.
+  bool found(const FramingMember& member);
+
+ private:
+  std::unordered_map<int64_t, bool> seen_;  // by part kind and index
 };
 
 }  // namespace varnholt

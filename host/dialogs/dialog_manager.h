@@ -45,6 +45,7 @@ struct DialogAction {
     Click,   // item: clicks a button, check box or radio button
     Ok,      // clicks item 1
     Cancel,  // clicks item 2
+    Resize,  // width, height: drags the dialog to that size (no smaller than its minimum)
   };
   Kind kind = Kind::Click;
   int16_t item = 0;
@@ -122,6 +123,10 @@ struct OpenDialog {
   std::string title;
   std::vector<DialogItem> items;
   std::map<int16_t, std::size_t> index;  // item id -> position in items
+  int16_t width = 0;                     // the size in pixels
+  int16_t height = 0;
+  int16_t minWidth = 0;                  // the least size it can be given
+  int16_t minHeight = 0;
   platform::DGMessageHandlerFn handler = nullptr;
   intptr_t userData = 0;
   bool open = true;
@@ -177,6 +182,12 @@ class DialogManager {
     openEcho_ = std::move(opened);
     closeEcho_ = std::move(closed);
   }
+  // Told of an open modeless dialog once it has opened and taken its answers, and after each
+  // later block of answers carried out in it (trestlar run --verbose shows its lists); may be
+  // empty.
+  void setModelessEcho(std::function<void(const OpenDialog&)> echo) { modelessEcho_ = std::move(echo); }
+  // Gives an open dialog a size, no smaller than its minimum.
+  static void resize(OpenDialog& d, int16_t width, int16_t height);
   void clearRecords();
 
   // ---- open dialogs ----
@@ -233,6 +244,7 @@ class DialogManager {
   std::function<void(const ProgressRecord&)> progressEcho_;
   std::function<void(const OpenDialog&, const ScriptAnswer*)> openEcho_;
   std::function<void(const DialogRecord&)> closeEcho_;
+  std::function<void(const OpenDialog&)> modelessEcho_;
 };
 
 // Fills the dialog manager's slots of the host table.
