@@ -14,6 +14,7 @@
 #include "runtime/alert.h"
 #include "schedule/enumerate_timbers.h"
 #include "schedule/find_timber_dialog.h"
+#include "schedule/modify_timber_dialog.h"
 #include "schedule/timber_cutting_list.h"
 #include "storage/data_file.h"
 #include "timber/framing_member.h"
@@ -748,7 +749,11 @@ void ScheduleTimber::modifyTimber() {
   front->rebuild(0);
 }
 
-int32_t ScheduleTimber::runModifyDialog(lunvik::ElemRefList*) { return 2; }
+int32_t ScheduleTimber::runModifyDialog(lunvik::ElemRefList* toSelect) {
+  if (!fields_.list || !isOpen()) return 2;
+  ModifyTimberDialog dialog(fields_.rows, *fields_.list, toSelect);
+  return dialog.run();
+}
 
 // ---- size ----
 
