@@ -72,6 +72,7 @@ constexpr int16_t kMaximumWidth = 837;
 constexpr int16_t kChromeHeight = 51;
 constexpr int16_t kLineHeight = 17;
 constexpr int16_t kListInset = 7;
+constexpr int16_t kMinimumHeight = 202;
 constexpr int16_t kButtonMargin = 6;
 
 // The zoom box's margin in metres.
@@ -759,8 +760,12 @@ int32_t ScheduleTimber::runModifyDialog(lunvik::ElemRefList* toSelect) {
 
 void ScheduleTimber::correctedSize(int16_t& width, int16_t& height) {
   if (width > kMaximumWidth) width = kMaximumWidth;
-  const int lines = (height - kChromeHeight) / kLineHeight;
-  if ((height - kChromeHeight) % kLineHeight != 0) height = int16_t(kChromeHeight + kLineHeight * lines);
+  if ((height - kChromeHeight) % kLineHeight == 0) return;
+  int lines = (height - kChromeHeight) / kLineHeight;
+  // Whole lines below the least height would be a size the dialog cannot take: the next line
+  // down is shown in part no more than the dialog allows.
+  if (kChromeHeight + kLineHeight * lines < kMinimumHeight) ++lines;
+  height = int16_t(kChromeHeight + kLineHeight * lines);
 }
 
 void ScheduleTimber::layOut(int16_t width, int16_t height) {

@@ -690,7 +690,6 @@ bool DialogManager::interfaceOperation(uint32_t code, void* p1, void* p2, void* 
     r.phases = p2 ? *static_cast<const int32_t*>(p2) : 1;
     progress_.push_back(r);
     progressOpen_ = true;
-    progressCancel_ = false;
     echoProgress();
     return true;
   }

@@ -157,7 +157,8 @@ class DialogManager {
   // last button once the script has failed; false when the script has none (the host then
   // answers with the first button). line, when given, receives the answer's script line.
   bool answerAlert(const std::vector<std::string>& buttons, int32_t& answer, int* line = nullptr);
-  // Makes the next 'CANC' question answer that the user cancelled.
+  // Makes the next 'CANC' question answer that the user cancelled: of the open progress
+  // window, or of the next one to open when none is (the user stops it as it starts).
   void cancelProgress() { progressCancel_ = true; }
 
   // ---- layouts ----
