@@ -93,6 +93,18 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "pick PST-08 BRC-09 RFT-10\npoint 4 0\nmenu Framing/Assembly/New\npick PST-11\n"
               "menu Framing/Assembly/Update\nmenu Framing/Assembly/Set Plan Home\nmenu Framing/Assembly/Detach\n"}},
        "run barn.trestlar s -o regrouped.trestlar"},
+      {"schedule_dialog_edit", Project::barn,
+       {{"s", "pick PST-01 BRC-02 RFT-03\nmenu Framing/Schedule/Schedule Timber...\ndialog 32523\n"
+              "  edit 33 1 5 1.6\n  edit 33 2 2 \"Corner post\"\n  edit 33 3 7 Tenon2\n  click 5\nend\n"}},
+       "run barn.trestlar s -o edited.trestlar"},
+      {"schedule_dialog_search", Project::barn,
+       {{"s", "pick PST-01\nmenu Framing/Schedule/Schedule Timber...\ndialog 32522\n  choose 16 Seasoned\n"
+              "  click 3\ndialog 32523\n  click 1\n  select 33 1 2\n  click 2\nend\n"}},
+       "run barn.trestlar s -o searched.trestlar"},
+      {"schedule_dialog_save", Project::barn,
+       {{"s", "pick PST-01 BRC-02\nmenu Framing/Schedule/Schedule Timber...\nsave-file saved.txt\n"
+              "dialog 32523\n  click 3\nend\n"}},
+       "run barn.trestlar s -o saved.trestlar"},
   };
   return cases;
 }
