@@ -202,13 +202,23 @@ bool verbSaveFile(ScriptRun& run, const ScriptLine& line, std::string& error) {
   }
   ScriptAnswer answer;
   answer.kind = ScriptAnswer::Kind::SaveFile;
-  answer.path = line.words.size() > 1 && line.words[1] != "cancel" ? line.words[1] : std::string();
+  answer.path = line.words.size() > 1 && line.words[1] != "cancel" ? run.savePath(line.words[1]) : std::string();
   answer.line = line.number;
   run.host().dialogs().queue(answer);
   return true;
 }
 
 bool verbEnd(ScriptRun& run, const ScriptLine&, std::string& error) { return run.endDialog(error); }
+
+}  // namespace
+
+std::string ScriptRun::savePath(const std::string& path) {
+  if (!stage_) return path;
+  saved_.emplace_back(path, stage_(path));
+  return saved_.back().second;
+}
+
+namespace {
 
 bool verbMenu(ScriptRun& run, const ScriptLine& line, std::string& error) {
   if (!run.endDialog(error)) return false;
@@ -398,12 +408,19 @@ int runRun(const SessionOptions& options, const Arguments& args) {
   if (!openSession(session, options, project, error)) return fail(error);
   if (parsed.has("--verbose")) session.echoAnswers();
   ScriptRun run(session.host());
+  // A file the add-on saves while the run goes takes its place only once the run has gone well.
+  run.setStaging([&session](const std::string& path) { return session.stageOutput(path); });
   bool ok = run.run(text.str(), error);
   for (const std::string& note : run.notes()) std::cerr << "trestlar: " << scriptPath << ": " << note << "\n";
   // A script line that failed after a host call was made to fail says which call it was.
   if (!ok) return fail(session, scriptPath + ": " + error + "; " + project + " is left as it was");
   std::string out = parsed.has("-o") ? parsed.value("-o") : project;
   if (!session.saveProject(out, error)) return fail(error);
+  for (const auto& file : run.savedFiles()) {
+    // A save the user or the add-on called off wrote nothing, and leaves the file as it was.
+    if (!std::filesystem::exists(file.second)) continue;
+    if (!session.placeOutput(file.second, file.first, error)) return fail(error);
+  }
   std::cout << "saved " << out << "\n";
   return 0;
 }

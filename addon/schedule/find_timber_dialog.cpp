@@ -22,9 +22,10 @@ constexpr int32_t kNothingFoundNotice = 13;
 constexpr int32_t kUnreadElementsError = 28;
 constexpr int32_t kUnreadableFieldError = 29;
 
-// Host filter bits: 2 the elements a search may see, 4 only those of the current storey.
-constexpr int32_t kSearchBits = 2;
-constexpr int32_t kStoreyBit = 4;
+// A search sees the elements on shown layers, and with "On This Storey" those of the current
+// storey only.
+constexpr int32_t kSearchBits = platform::kFilterVisible;
+constexpr int32_t kStoreyBit = platform::kFilterCurrentStorey;
 
 std::string guidKey(const platform::Guid& guid) { return lunvik::guidText(guid).str(); }
 

@@ -37,10 +37,10 @@ class ScheduleTimber : public lunvik::Dialog, public lunvik::Subscriber {
                         kListItem = 33 };
 
   // Selected framing members that are scheduled and no assemblies (object elements with user
-  // data, host filter bits 2).
+  // data on shown layers).
   class NotAssembly : public lunvik::Drawing::Filter {
    public:
-    NotAssembly() : Filter(2, platform::kObject, true, false, true) {}
+    NotAssembly() : Filter(platform::kFilterVisible, platform::kObject, true, false, true) {}
     std::unique_ptr<Filter> clone() const override { return std::make_unique<NotAssembly>(*this); }
     bool accept(const lunvik::Element& element) const override;
   };

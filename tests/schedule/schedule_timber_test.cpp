@@ -282,6 +282,18 @@ TEST_F(ScheduleDialogTest, SearchByTypeAddsNoSecondLineForAListedTimber) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Gamma"}));
 }
 
+TEST_F(ScheduleDialogTest, SearchOnThisStoreyLeavesOtherStoreysOut) {
+  HostElement* ground = timber(0, "Alpha", 1);
+  timber(1, "Alder", 2, {}, 1);
+  open({ground});
+  host().dialogs().queueDialog(kSearch, {setItem(8, "al"), setItem(17, "on")});
+  ASSERT_TRUE(act(clickItem(1)));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alpha"}));
+  host().dialogs().queueDialog(kSearch, {setItem(8, "AL")});
+  ASSERT_TRUE(act(clickItem(1)));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alder", "Alpha"}));
+}
+
 TEST_F(ScheduleDialogTest, ASearchThatFindsNothingSaysSoAndKeepsTheList) {
   HostElement* a = timber(0, "Alpha", 1);
   open({a});
@@ -313,13 +325,17 @@ TEST_F(ScheduleDialogTest, SaveAsWritesTheSelectedLinesReport) {
   EXPECT_EQ(host().undoSteps()[0].name, "Schedule Timber");
 }
 
-TEST_F(ScheduleDialogTest, ANewProjectEmptiesTheList) {
+TEST_F(ScheduleDialogTest, AProjectResetEmptiesTheOpenList) {
   HostElement* a = timber(0, "Alpha", 1);
   open({a});
   ASSERT_EQ(lines().size(), 1u);
-  fresh();
-  open({});
+  host().notifyProject(2);  // a new project, reset
+  ASSERT_NE(schedule(), nullptr);
   EXPECT_TRUE(lines().empty());
+  // Other notifications leave it.
+  open({a});
+  host().notifyProject(16);  // before a save
+  EXPECT_EQ(lines().size(), 1u);
 }
 
 }  // namespace
