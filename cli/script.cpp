@@ -134,7 +134,7 @@ const DialogVerb kDialogVerbs[] = {
     {"set", DialogAction::Kind::Set, true},       {"choose", DialogAction::Kind::Choose, true},
     {"select", DialogAction::Kind::Select, true}, {"edit", DialogAction::Kind::Edit, true},
     {"click", DialogAction::Kind::Click, true},   {"ok", DialogAction::Kind::Ok, false},
-    {"cancel", DialogAction::Kind::Cancel, false},
+    {"cancel", DialogAction::Kind::Cancel, false}, {"size", DialogAction::Kind::Resize, false},
 };
 
 // Adds the action of a dialog verb's line to the dialog block being written.
@@ -187,13 +187,23 @@ bool verbSaveFile(ScriptRun& run, const ScriptLine& line, std::string& error) {
   }
   ScriptAnswer answer;
   answer.kind = ScriptAnswer::Kind::SaveFile;
-  answer.path = line.words.size() > 1 && line.words[1] != "cancel" ? line.words[1] : std::string();
+  answer.path = line.words.size() > 1 && line.words[1] != "cancel" ? run.savePath(line.words[1]) : std::string();
   answer.line = line.number;
   run.host().dialogs().queue(answer);
   return true;
 }
 
 bool verbEnd(ScriptRun& run, const ScriptLine&, std::string& error) { return run.endDialog(error); }
+
+}  // namespace
+
+std::string ScriptRun::savePath(const std::string& path) {
+  if (!stage_) return path;
+  saved_.emplace_back(path, stage_(path));
+  return saved_.back().second;
+}
+
+namespace {
 
 bool verbMenu(ScriptRun& run, const ScriptLine& line, std::string& error) {
   if (!run.endDialog(error)) return false;
@@ -222,6 +232,7 @@ const std::vector<ScriptVerb> kVerbs = {
     {"select", 2, -1, &verbDialogAction, "select ITEM ROW...", "select list rows (from 1), or none"},
     {"edit", 4, 4, &verbDialogAction, "edit LIST ROW COL VALUE", "select a row and set the field laid on its column"},
     {"click", 1, 1, &verbDialogAction, "click ITEM", "click a button, check box or radio button"},
+    {"size", 2, 2, &verbDialogAction, "size WIDTH HEIGHT", "drag the dialog to a size in pixels"},
     {"ok", 0, 0, &verbDialogAction, "ok", "click OK (item 1)"},
     {"cancel", 0, 0, &verbDialogAction, "cancel", "click Cancel (item 2)"},
     {"end", 0, 0, &verbEnd, "end", "end the answers for a dialog"},
@@ -417,12 +428,19 @@ int runRun(const SessionOptions& options, const Arguments& args) {
   if (!openSession(session, options, project, error)) return fail(error);
   if (parsed.has("--verbose")) session.echoAnswers();
   ScriptRun run(session.host());
+  // A file the add-on saves while the run goes takes its place only once the run has gone well.
+  run.setStaging([&session](const std::string& path) { return session.stageOutput(path); });
   bool ok = run.run(text.str(), error);
   for (const std::string& note : run.notes()) std::cerr << "trestlar: " << scriptPath << ": " << note << "\n";
   // A script line that failed after a host call was made to fail says which call it was.
   if (!ok) return fail(session, scriptPath + ": " + error + "; " + project + " is left as it was");
   std::string out = parsed.has("-o") ? parsed.value("-o") : project;
   if (!session.saveProject(out, error)) return fail(error);
+  for (const auto& file : run.savedFiles()) {
+    // A save the user or the add-on called off wrote nothing, and leaves the file as it was.
+    if (!std::filesystem::exists(file.second)) continue;
+    if (!session.placeOutput(file.second, file.first, error)) return fail(error);
+  }
   std::cout << "saved " << out << "\n";
   return 0;
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/host.h"
@@ -96,6 +98,13 @@ class ScriptRun {
   // The element a word names: a name given with `as=`, `last`, an element ID or a GUID;
   // false with error when none does.
   bool element(const std::string& word, platform::Guid& guid, std::string& error);
+  // Makes the save-file answers name a free path beside the file the script names, which the
+  // run puts in place only once it has gone well (stage answers that path for a file).
+  void setStaging(std::function<std::string(const std::string&)> stage) { stage_ = std::move(stage); }
+  // The path a save-file answer gives the add-on for a file the script names.
+  std::string savePath(const std::string& path);
+  // The files the save-file answers named, each with the path the add-on was given.
+  const std::vector<std::pair<std::string, std::string>>& savedFiles() const { return saved_; }
 
  private:
   standin::Host& host_;
@@ -103,6 +112,8 @@ class ScriptRun {
   bool open_ = false;
   std::vector<std::string> notes_;
   std::map<std::string, platform::Guid> names_;
+  std::function<std::string(const std::string&)> stage_;
+  std::vector<std::pair<std::string, std::string>> saved_;  // the script's path, the path given
 };
 
 }  // namespace trestlar

@@ -103,6 +103,23 @@ void Session::echoAnswers() {
         std::cerr << "dialog " << record.resourceId << " \"" << terminalText(record.title, false)
                   << "\" closes with item " << record.closedBy << "\n";
       });
+  // A modeless dialog's lists as they stand once it has opened and after each block of the
+  // script's answers in it: one line per row, cells between " | ", selected rows marked "*".
+  host_->dialogs().setModelessEcho([](const standin::OpenDialog& dialog) {
+    for (const standin::DialogItem& item : dialog.items) {
+      if (item.kind != platform::kDGList) continue;
+      std::cerr << "dialog " << dialog.resourceId << " \"" << dialog.title << "\" list " << item.id << ": "
+                << item.rows.size() << (item.rows.size() == 1 ? " row" : " rows") << "\n";
+      for (std::size_t r = 0; r < item.rows.size(); ++r) {
+        const bool selected = r < item.selected.size() && item.selected[r];
+        std::cerr << (selected ? "* " : "  ") << r + 1;
+        for (const std::string& cell : item.rows[r]) std::cerr << " | " << cell;
+        std::cerr << "\n";
+      }
+    }
+  });
+  // Undo steps as the add-on closes them.
+  host_->setUndoEcho([](const standin::UndoRecord& step) { std::cerr << "undo step \"" << step.name << "\"\n"; });
   // Alerts are printed as they come in any case; the answer follows.
   host_->setAlertEcho([](const standin::AlertRecord& alert) {
     std::cerr << terminalText(alert.title.empty() ? "Alert" : alert.title, false) << ": "

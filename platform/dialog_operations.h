@@ -41,7 +41,7 @@ enum : int16_t {
   kDGMsgMouse = 8,        // a mouse press in a user item
   kDGMsgFocus = 9,        // an item got or lost the focus
   kDGMsgKey = 10,         // a key press
-  kDGMsgGrow = 11,        // the dialog was resized
+  kDGMsgGrow = 11,        // the dialog was resized (DGGetDialogSize tells the new size)
   kDGMsgActivate = 12,    // the dialog was brought to the front or sent back
   kDGMsgTopStatus = 14,   // the dialog's top status changed
   kDGMsgUpdate = 16,      // an item is to be drawn
@@ -109,6 +109,10 @@ using DGMessageHandlerFn = int16_t (*)(int16_t message, int16_t dialId, int16_t 
   X(DGBringToFront, void, (int16_t dialId))                                                        \
   /* sets the title of an open dialog */                                                          \
   X(DGSetDialogTitle, void, (int16_t dialId, const char* title))                                   \
+  /* the size of an open dialog in pixels; false (width and height untouched) when unknown */     \
+  X(DGGetDialogSize, bool, (int16_t dialId, int16_t* width, int16_t* height))                      \
+  /* gives an open dialog a new size, no smaller than its resource's minimum */                   \
+  X(DGSetDialogSize, void, (int16_t dialId, int16_t width, int16_t height))                        \
   /* ---- items: an unknown dialog or item answers 0, false or empty text ---- */                \
   X(DGGetItemKind, int32_t, (int16_t dialId, int16_t item))                                        \
   /* writes the item's value into value; kErrBadIndex (value untouched) when the dialog or */    \

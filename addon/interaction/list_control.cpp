@@ -83,6 +83,19 @@ int32_t ListControl::selectedRow() const {
   return dgCall(&HostFunctionTable::DGListGetSelected, int32_t(0), dialId(), item(), int32_t(0)) - 1;
 }
 
+std::vector<int32_t> ListControl::selectedRows() const {
+  std::vector<int32_t> selected;
+  int32_t after = 0;
+  // The host answers the rows in order; a row past the list would mean it does not.
+  while (int32_t(selected.size()) < madeRows_) {
+    const int32_t next = dgCall(&HostFunctionTable::DGListGetSelected, int32_t(0), dialId(), item(), after);
+    if (next <= after || next > madeRows_) break;
+    selected.push_back(next - 1);
+    after = next;
+  }
+  return selected;
+}
+
 void ListControl::selectRow(int32_t row) {
   if (row >= rows()) row = -1;
   if (row < 0) dgDo(&HostFunctionTable::DGListSelectRow, dialId(), item(), int32_t(0), false);

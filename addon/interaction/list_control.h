@@ -54,6 +54,8 @@ class ListControl : public DialogControl {
 
   // The selected row, -1 when none is.
   int32_t selectedRow() const;
+  // Every selected row, in order.
+  std::vector<int32_t> selectedRows() const;
   // Selects a row (-1: none) and runs the editing cycle as a user's selection does.
   void selectRow(int32_t row);
   // The row being edited, -1 when none is.

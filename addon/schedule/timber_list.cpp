@@ -90,21 +90,24 @@ std::vector<TimberData> TimberList::records() const {
   return out;
 }
 
+bool libraryPartName(const FramingMember& member, lunvik::CadString& name) {
+  int32_t type = member.timberElement().typeID() == platform::kLamp ? platform::kPartLamp : platform::kPartObject;
+  lunvik::Library* library = lunvik::projectLibrary();
+  lunvik::ComponentLink link(type, member.libraryIndex(), library);
+  if (!library || !link.isValid()) return false;
+  std::unique_ptr<lunvik::ComponentSource> source = library->getElement(link);
+  if (!source) return false;
+  name = source->name();
+  return true;
+}
+
 bool TimberList::partName(const FramingMember& member, lunvik::CadString& name) {
   int32_t type = member.timberElement().typeID() == platform::kLamp ? platform::kPartLamp : platform::kPartObject;
-  int32_t index = member.libraryIndex();
-  int64_t key = (int64_t(type) << 32) | uint32_t(index);
+  int64_t key = (int64_t(type) << 32) | uint32_t(member.libraryIndex());
   auto it = parts_.find(key);
   if (it == parts_.end()) {
     std::pair<bool, lunvik::CadString> entry(false, lunvik::CadString());
-    lunvik::Library* library = lunvik::projectLibrary();
-    lunvik::ComponentLink link(type, index, library);
-    if (library && link.isValid()) {
-      if (std::unique_ptr<lunvik::ComponentSource> source = library->getElement(link)) {
-        entry.first = true;
-        entry.second = source->name();
-      }
-    }
+    entry.first = libraryPartName(member, entry.second);
     it = parts_.emplace(key, entry).first;
   }
   name = it->second.second;

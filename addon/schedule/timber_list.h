@@ -44,6 +44,9 @@ class NotAssembly : public lunvik::Drawing::Filter {
 // (Drawing::hasSelected asks only kind, filter bits and user data).
 bool hasSelectedAccepted(lunvik::Drawing& drawing, const lunvik::Drawing::Filter& filter);
 
+// The name of the member's library part; false when the part is not loaded.
+bool libraryPartName(const FramingMember& member, lunvik::CadString& name);
+
 // The schedule record of a recalculated member; partName is its library part's name.
 TimberData timberDataOf(const FramingMember& member, const lunvik::CadString& partName,
                         const ScheduleCosting& costing);

@@ -20,6 +20,7 @@
 #include "runtime/environment.h"
 #include "runtime/host_interface.h"
 #include "schedule/enumerate_timbers.h"
+#include "schedule/schedule_timber.h"
 #include "schedule/timber_cutting_list.h"
 #include "schedule/timber_number_display.h"
 #include "shell/about_dialog.h"
@@ -158,6 +159,7 @@ void VarnholtAddon::setup() {
   tools.push_back(new TimberPrefsEdit());
   tools.push_back(new TimberCuttingList());
   tools.push_back(new EnumerateTimbers());
+  tools.push_back(new ScheduleTimber());
   tools.push_back(new ClearTimberNos());
   tools.push_back(new ToggleNumber());
   tools.push_back(new ToggleLabel());

@@ -246,6 +246,8 @@ class Host {
   // Where alerts are echoed as they are shown (the command line prints them); may be empty.
   void setAlertEcho(std::function<void(const AlertRecord&)> echo) { alertEcho_ = std::move(echo); }
   const std::function<void(const AlertRecord&)>& alertEcho() const { return alertEcho_; }
+  // Told of each undo step as the add-on closes it (trestlar run --verbose); may be empty.
+  void setUndoEcho(std::function<void(const UndoRecord&)> echo) { undoEcho_ = std::move(echo); }
 
   // ---- module data ----
   const std::string& moduleData() const { return moduleData_; }
@@ -305,6 +307,7 @@ class Host {
   std::vector<AlertRecord> alerts_;
   std::deque<int32_t> alertAnswers_;
   std::function<void(const AlertRecord&)> alertEcho_;
+  std::function<void(const UndoRecord&)> undoEcho_;
   std::function<bool(std::string&)> saveCheck_;
   std::unordered_map<std::string_view, int> calls_;
   std::deque<const char*> callLog_;

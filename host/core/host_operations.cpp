@@ -150,6 +150,7 @@ struct HostOperations {
     for (auto it = self->undo_.rbegin(); it != self->undo_.rend(); ++it) {
       if (!it->closed) {
         it->closed = true;
+        if (self->undoEcho_) self->undoEcho_(*it);
         return kNoError;
       }
     }

@@ -111,6 +111,18 @@ bool parseDialogLayout(const std::string& text, DialogLayout& layout, std::strin
       result.title = words[1].text;
       continue;
     }
+    if (head == "size") {
+      long w = 0, h = 0, mw = 0, mh = 0;
+      const bool plain = words.size() == 3, withMinimum = words.size() == 6 && words[3].text == "min";
+      if ((!plain && !withMinimum) || !whole(words[1], 1, 32767, w) || !whole(words[2], 1, 32767, h) ||
+          (withMinimum && (!whole(words[4], 1, 32767, mw) || !whole(words[5], 1, 32767, mh))))
+        return fail("expected size W H [min W H] (whole numbers of pixels from 1)");
+      result.width = int16_t(w);
+      result.height = int16_t(h);
+      result.minWidth = int16_t(mw);
+      result.minHeight = int16_t(mh);
+      continue;
+    }
     if (head != "item") return fail("unknown statement '" + head + "'");
     if (words.size() < 4) return fail("expected item ID KIND \"TEXT\" [OPTIONS]");
     DialogItem item;

@@ -10,12 +10,14 @@
 //   item 11 length "" min 0.001
 //   item 4 radio "Timber schedule" group 1
 //   item 14 button "Delete" disabled
+//   size 837 204 min 380 202
 //
 // Item kinds: button, static, text, int, real, length, angle, check, radio, popup, list,
 // layer, pen, progress, group. Options after the text: disabled, hidden, group N (radio
 // buttons of one group), min X, max X (number fields), tabs W... (list columns and their
 // widths), entries "A" "B"... (a pop-up's first entries), multiple (a list that selects more
-// than one row), rect L T R B.
+// than one row), rect L T R B. "size W H" gives the dialog's size in pixels, "min W H" after it
+// the least size a user can drag it to.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,10 @@ struct DialogItem {
 // A dialog resource read from its text.
 struct DialogLayout {
   std::string title;
+  int16_t width = 400;            // pixels
+  int16_t height = 300;
+  int16_t minWidth = 0;           // the least size it can be dragged to
+  int16_t minHeight = 0;
   std::vector<DialogItem> items;  // in the order written
 };
 

@@ -264,6 +264,10 @@ OpenDialog* DialogManager::build(int32_t resourceId, bool modal, platform::DGMes
   d->resourceId = resourceId;
   d->modal = modal;
   d->title = layout.title;
+  d->width = layout.width;
+  d->height = layout.height;
+  d->minWidth = layout.minWidth;
+  d->minHeight = layout.minHeight;
   d->items = std::move(layout.items);
   for (std::size_t i = 0; i < d->items.size(); ++i) d->index[d->items[i].id] = i;
   d->handler = handler;
@@ -413,6 +417,17 @@ bool DialogManager::perform(OpenDialog& d, const DialogAction& action, std::stri
     click(d, id);
     return true;
   }
+  if (action.kind == Kind::Resize) {
+    double width = 0, height = 0;
+    if (action.args.size() != 2 || !parseWhole(action.args[0], width) || !parseWhole(action.args[1], height) ||
+        width < 1 || height < 1 || width > 32767 || height > 32767) {
+      error = "size needs a width and a height in pixels (whole numbers from 1 to 32767)";
+      return false;
+    }
+    resize(d, int16_t(width), int16_t(height));
+    send(d, platform::kDGMsgGrow, 0);
+    return true;
+  }
   DialogItem* item = d.item(action.item);
   if (!item) {
     error = "dialog " + std::to_string(d.resourceId) + " \"" + d.title + "\" has no item " +
@@ -550,6 +565,11 @@ bool DialogManager::perform(OpenDialog& d, const DialogAction& action, std::stri
   }
 }
 
+void DialogManager::resize(OpenDialog& d, int16_t width, int16_t height) {
+  d.width = std::max(width, d.minWidth);
+  d.height = std::max(height, d.minHeight);
+}
+
 bool DialogManager::answerOpenDialog(const ScriptAnswer& answer) {
   if (answer.kind != ScriptAnswer::Kind::Dialog || answer.dialog == 0) return false;
   int16_t id = 0;
@@ -562,6 +582,7 @@ bool DialogManager::answerOpenDialog(const ScriptAnswer& answer) {
     std::string why;
     if (!perform(*d, action, why)) fail(action.line, why);
   }
+  if (OpenDialog* d = dialog(id); d && modelessEcho_) modelessEcho_(*d);
   sweep();
   return true;
 }
@@ -647,6 +668,7 @@ int16_t DialogManager::modelessInit(int32_t resourceId, platform::DGMessageHandl
   } else if (error_.empty() && person_.dialog) {
     person_.dialog(id);
   }
+  if (OpenDialog* live = dialog(id); live && modelessEcho_) modelessEcho_(*live);
   sweep();
   return id;
 }
@@ -696,7 +718,6 @@ bool DialogManager::interfaceOperation(uint32_t code, void* p1, void* p2, void* 
     r.phases = p2 ? *static_cast<const int32_t*>(p2) : 1;
     progress_.push_back(r);
     progressOpen_ = true;
-    progressCancel_ = false;
     echoProgress();
     return true;
   }
@@ -762,6 +783,16 @@ void dgBringToFront(int16_t dialId) {
 void dgSetTitle(int16_t dialId, const char* title) {
   if (!Host::current()) return;
   if (OpenDialog* d = manager().dialog(dialId)) d->title = title ? title : "";
+}
+bool dgGetSize(int16_t dialId, int16_t* width, int16_t* height) {
+  OpenDialog* d = Host::current() ? manager().dialog(dialId) : nullptr;
+  if (!d || !width || !height) return false;
+  *width = d->width;
+  *height = d->height;
+  return true;
+}
+void dgSetSize(int16_t dialId, int16_t width, int16_t height) {
+  if (OpenDialog* d = Host::current() ? manager().dialog(dialId) : nullptr) DialogManager::resize(*d, width, height);
 }
 int32_t dgItemKind(int16_t dialId, int16_t item) {
   DialogItem* i = itemOf(dialId, item);
@@ -1014,6 +1045,8 @@ void installDialogOperations(platform::HostFunctionTable& t) {
   t.DGModelessClose = &dgModelessClose;
   t.DGBringToFront = &dgBringToFront;
   t.DGSetDialogTitle = &dgSetTitle;
+  t.DGGetDialogSize = &dgGetSize;
+  t.DGSetDialogSize = &dgSetSize;
   t.DGGetItemKind = &dgItemKind;
   t.DGGetItemValue = &dgGetValue;
   t.DGSetItemValue = &dgSetValue;

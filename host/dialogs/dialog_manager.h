@@ -51,6 +51,7 @@ struct DialogAction {
     Click,   // item: clicks a button, check box or radio button
     Ok,      // clicks item 1
     Cancel,  // clicks item 2
+    Resize,  // width, height: drags the dialog to that size (no smaller than its minimum)
   };
   Kind kind = Kind::Click;
   int16_t item = 0;
@@ -143,6 +144,10 @@ struct OpenDialog {
   std::string title;
   std::vector<DialogItem> items;
   std::map<int16_t, std::size_t> index;  // item id -> position in items
+  int16_t width = 0;                     // the size in pixels
+  int16_t height = 0;
+  int16_t minWidth = 0;                  // the least size it can be given
+  int16_t minHeight = 0;
   platform::DGMessageHandlerFn handler = nullptr;
   intptr_t userData = 0;
   bool open = true;
@@ -183,7 +188,8 @@ class DialogManager {
                 const std::vector<std::string>& buttons, int32_t& answer);
   // Lets a person answer what the script does not (an empty person: nobody).
   void setPerson(DialogPerson person) { person_ = std::move(person); }
-  // Makes the next 'CANC' question answer that the user cancelled.
+  // Makes the next 'CANC' question answer that the user cancelled: of the open progress
+  // window, or of the next one to open when none is (the user stops it as it starts).
   void cancelProgress() { progressCancel_ = true; }
 
   // ---- layouts ----
@@ -208,6 +214,12 @@ class DialogManager {
     openEcho_ = std::move(opened);
     closeEcho_ = std::move(closed);
   }
+  // Told of an open modeless dialog once it has opened and taken its answers, and after each
+  // later block of answers carried out in it (trestlar run --verbose shows its lists); may be
+  // empty.
+  void setModelessEcho(std::function<void(const OpenDialog&)> echo) { modelessEcho_ = std::move(echo); }
+  // Gives an open dialog a size, no smaller than its minimum.
+  static void resize(OpenDialog& d, int16_t width, int16_t height);
   void clearRecords();
 
   // ---- open dialogs ----
@@ -267,6 +279,7 @@ class DialogManager {
   std::function<void(const OpenDialog&, const ScriptAnswer*)> openEcho_;
   std::function<void(const DialogRecord&)> closeEcho_;
   DialogPerson person_;
+  std::function<void(const OpenDialog&)> modelessEcho_;
 };
 
 // Fills the dialog manager's slots of the host table.

@@ -36,6 +36,7 @@ TEST(DialogLayoutTest, ItemsCarryTheirKindTextAndOptions) {
   std::string error;
   ASSERT_TRUE(parseDialogLayout("# joints\n"
                                 "title \"Joint Preferences\"\n"
+                                "size 837 204 min 380 202\n"
                                 "item 12 list \"Timber Joints\" tabs 110 200 60 60\n"
                                 "item 14 button \"Del\\\"ete\" disabled\n"
                                 "item 11 length \"\" hidden min 0.001 max 5\n"
@@ -44,6 +45,10 @@ TEST(DialogLayoutTest, ItemsCarryTheirKindTextAndOptions) {
                                 layout, error))
       << error;
   EXPECT_EQ(layout.title, "Joint Preferences");
+  EXPECT_EQ(layout.width, 837);
+  EXPECT_EQ(layout.height, 204);
+  EXPECT_EQ(layout.minWidth, 380);
+  EXPECT_EQ(layout.minHeight, 202);
   ASSERT_EQ(layout.items.size(), 5u);
   EXPECT_EQ(layout.items[0].kind, platform::kDGList);
   EXPECT_EQ(layout.items[0].tabs, (std::vector<int16_t>{110, 200, 60, 60}));
@@ -73,6 +78,8 @@ TEST(DialogLayoutTest, BadLayoutsAreRefusedWithTheirLine) {
       {"item 1 length \"\" min", "line 1: min needs a number"},
       {"window \"x\"", "line 1: unknown statement 'window'"},
       {"item 1 button", "line 1: expected item ID KIND \"TEXT\" [OPTIONS]"},
+      {"size 837", "line 1: expected size W H [min W H] (whole numbers of pixels from 1)"},
+      {"size 837 204 min 0 202", "line 1: expected size W H [min W H] (whole numbers of pixels from 1)"},
   };
   for (const Case& c : cases) {
     DialogLayout layout;

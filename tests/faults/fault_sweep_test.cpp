@@ -106,6 +106,18 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "point 30 0\npoint 30 1\narc 31 0 cw\npoint 30.8 0.8\npoint 30.7 0.7\ndialog 32510\n  set 6 0.1\n  ok\n"
               "menu Framing/Tools/Make Equal Curve...\n"}},
        "run barn.trestlar s -o curved.trestlar"},
+      {"schedule_dialog_edit", Project::barn,
+       {{"s", "pick PST-01 BRC-02 RFT-03\nmenu Framing/Schedule/Schedule Timber...\ndialog 32523\n"
+              "  edit 33 1 5 1.6\n  edit 33 2 2 \"Corner post\"\n  edit 33 3 7 Tenon2\n  click 5\nend\n"}},
+       "run barn.trestlar s -o edited.trestlar"},
+      {"schedule_dialog_search", Project::barn,
+       {{"s", "pick PST-01\nmenu Framing/Schedule/Schedule Timber...\ndialog 32522\n  choose 16 Seasoned\n"
+              "  click 3\ndialog 32523\n  click 1\n  select 33 1 2\n  click 2\nend\n"}},
+       "run barn.trestlar s -o searched.trestlar"},
+      {"schedule_dialog_save", Project::barn,
+       {{"s", "pick PST-01 BRC-02\nmenu Framing/Schedule/Schedule Timber...\nsave-file saved.txt\n"
+              "dialog 32523\n  click 3\nend\n"}},
+       "run barn.trestlar s -o saved.trestlar"},
   };
   return cases;
 }

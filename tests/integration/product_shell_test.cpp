@@ -177,24 +177,17 @@ TEST_F(ProductShellTest, AMenuChoiceRegeneratesAMissingMacroFirst) {
   std::filesystem::remove(macroPath());
   host().touchLibrary();
 
-  // The macro is back before the command is delivered.
+  // The macro is back before the command is delivered: the schedule dialog the command opens
+  // finds it there.
   bool seenBeforeCommand = false;
-  class Probe : public lunvik::Subscriber {
-   public:
-    Probe(const std::string& path, bool& seen) : path_(path), seen_(seen) {}
-    lunvik::EventSpec spec() const override { return {lunvik::kProductCategory, platform::fourcc("STTL")}; }
-    bool takeEvent(lunvik::Event&) override {
-      seen_ = std::filesystem::exists(path_);
-      return true;
-    }
-
-   private:
-    std::string path_;
-    bool& seen_;
-  } probe(macroPath(), seenBeforeCommand);
-  lunvik::theAddon()->subscribe(&probe);
+  const std::string path = macroPath();
+  host().dialogs().setDialogEcho(
+      [&seenBeforeCommand, path](const standin::OpenDialog& dialog, const standin::ScriptAnswer*) {
+        if (dialog.resourceId == 32523) seenBeforeCommand = std::filesystem::exists(path);
+      },
+      nullptr);
   host().chooseMenuItem(32504, 1);
-  lunvik::theAddon()->unsubscribe(&probe);
+  host().dialogs().setDialogEcho(nullptr, nullptr);
   EXPECT_TRUE(seenBeforeCommand);
   EXPECT_GT(host().planRebuilds(), 0);
 }
