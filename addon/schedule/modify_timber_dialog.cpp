@@ -325,7 +325,8 @@ void ModifyTimberDialog::listPresets(int32_t position) {
   presetMenu_->addEntry(productText(kFixedNames, kDeleteEntry) + current, kDeletePreset);
   presetMenu_->addEntry("-", kSeparator);
   const auto& presets = prefs_->templates();
-  for (std::size_t i = 0; i < presets.size(); ++i) presetMenu_->addEntry(entryText(presets[i].label), kFirstPreset + int32_t(i));
+  for (std::size_t i = 0; i < presets.size(); ++i)
+    presetMenu_->addEntry(entryText(presets[i].label), kFirstPreset + int32_t(i));
   if (position < kFirstPreset || std::size_t(position - kFirstPreset) >= presets.size()) position = kSeparator;
   presetMenu_->selectValue(position);
   // The separator is no choice; "Redefine" and "Delete" act on the preset shown.
@@ -512,7 +513,8 @@ bool ModifyTimberDialog::modifyMembers(const Shown& shown) {
           break;
         }
       }
-      if (storey && member.timberStorey() == storey->number()) toSelect_->push_back(new lunvik::ElementLink(member.timberLink()));
+      if (storey && member.timberStorey() == storey->number())
+        toSelect_->push_back(new lunvik::ElementLink(member.timberLink()));
     }
     if (!done) {
       rollback.restore();

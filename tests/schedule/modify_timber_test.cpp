@@ -146,8 +146,9 @@ TEST_F(ModifyTimberTest, MidJointOneAloneWritesItsJointAndLaysItOutWithoutRecalc
   standin::HostElement* e = timber(0, 7, {numberValue("IntValid1", 0), numberValue("IntOffset1", 0)});
   schedule({e});
   EXPECT_EQ(bodiesAskedFor([&] {
-              EXPECT_EQ(modify({0}, {chooseEntry(23, "Tenon2"), standin::DialogAction::check(22, true), setItem(24, "1.2")}),
-                        1);
+              const Actions actions = {chooseEntry(23, "Tenon2"), standin::DialogAction::check(22, true),
+                                       setItem(24, "1.2")};
+              EXPECT_EQ(modify({0}, actions), 1);
             }),
             0);
   EXPECT_EQ(host().dialogs().scriptError(), "");
@@ -199,7 +200,8 @@ TEST_F(ModifyTimberTest, TouchingAValueTicksItsGroup) {
   schedule({e});
   for (const auto& c : cases) {
     ASSERT_EQ(modify({0}, {c.action, pressCancel()}), 2);
-    for (int16_t group : kGroups) EXPECT_EQ(shown(group).value, group == c.group ? 1 : 0) << c.action.item << " / " << group;
+    for (int16_t group : kGroups)
+      EXPECT_EQ(shown(group).value, group == c.group ? 1 : 0) << c.action.item << " / " << group;
   }
   EXPECT_EQ(number(e, "TimberNo"), 1);
   EXPECT_EQ(undoSteps("Modify Timber"), 0);
@@ -287,7 +289,8 @@ TEST_F(ModifyTimberTest, RedefiningUnderItsOwnLabelIsAcceptedAndDeletingRestsOnT
   EXPECT_TRUE(dialog->presets().templates()[0].useDepth);
   EXPECT_EQ(shown(kPresetMenu).value, 5);
 
-  ASSERT_EQ(modify({0}, {chooseEntry(kPresetMenu, "New Preset..."), chooseEntry(kPresetMenu, "Delete Ridge"), pressCancel()},
+  ASSERT_EQ(modify({0},
+                   {chooseEntry(kPresetMenu, "New Preset..."), chooseEntry(kPresetMenu, "Delete Ridge"), pressCancel()},
                    {{kRequestDialog, {setItem(4, "Ridge")}}}),
             2);
   EXPECT_TRUE(dialog->presets().templates().empty());
