@@ -4,15 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "interaction/dg_calls.h"
 #include "interaction/list_control.h"
 #include "interaction/request_dialog.h"
 #include "model/drawing.h"
 #include "model/element_link.h"
 #include "model/project.h"
 #include "model/storey.h"
-#include "prefs/joint_prefs.h"
-#include "prefs/timber_prefs.h"
 #include "runtime/addon.h"
 #include "runtime/alert.h"
 #include "schedule/timber_summary.h"
@@ -95,11 +92,6 @@ JointFields jointFields(FramingTemplate& t, int j) {
   }
 }
 
-template <typename P>
-P* projectPackage(lunvik::Project* project) {
-  return project ? dynamic_cast<P*>(project->store().get(P::kCode)) : nullptr;
-}
-
 // A label as one pop-up line: a line break or tab in it must not break the entry.
 lunvik::CadString entryText(const lunvik::CadString& label) {
   std::string text = label.str();
@@ -130,20 +122,6 @@ bool readPen(const lunvik::PenMenu& pen, short& value) {
   if (!setting) return false;
   value = short(setting->integer());
   return true;
-}
-
-// The list's selected lines, first to last.
-std::vector<int32_t> selectedLines(const lunvik::ListControl& list) {
-  std::vector<int32_t> lines;
-  for (int32_t after = 0;;) {
-    const int32_t row =
-        lunvik::dgCall(&platform::HostFunctionTable::DGListGetSelected, int32_t(0), list.dialId(), list.item(), after);
-    // A host that answers a row before the one asked after would never end the walk.
-    if (row <= after) break;
-    lines.push_back(row - 1);
-    after = row;
-  }
-  return lines;
 }
 
 // True when the member's parameters read: writing back a member whose parameters the host did
@@ -195,7 +173,9 @@ ModifyTimberDialog::ModifyTimberDialog(std::vector<std::unique_ptr<TimberSummary
                                        lunvik::ElemRefList* toSelect)
     : Dialog(kResource, true), rows_(rows), list_(list), toSelect_(toSelect) {
   lunvik::Addon* addon = lunvik::theAddon();
-  const auto* stored = projectPackage<FramingTemplatePrefs>(addon ? addon->project() : nullptr);
+  lunvik::Project* project = addon ? addon->project() : nullptr;
+  const auto* stored =
+      project ? dynamic_cast<const FramingTemplatePrefs*>(project->store().get(FramingTemplatePrefs::kCode)) : nullptr;
   prefs_.reset(stored ? static_cast<FramingTemplatePrefs*>(stored->clone()) : new FramingTemplatePrefs);
 }
 
@@ -220,14 +200,9 @@ void ModifyTimberDialog::setupControls() {
   useFill_ = group(kUseFill);
   ticks(fillPen_ = add(new lunvik::PenMenu(*this, kFillPen, 0)), useFill_);
 
-  lunvik::Addon* addon = lunvik::theAddon();
-  lunvik::Project* project = addon ? addon->project() : nullptr;
   jointNames_ = {productText(kFixedNames, kIgnoreName), productText(kFixedNames, kNoneName)};
-  if (const auto* joints = projectPackage<JointPrefs>(project))
-    for (const auto& joint : joints->joints()) jointNames_.push_back(joint->name);
-  typeNames_.clear();
-  if (const auto* timbers = projectPackage<TimberPrefs>(project))
-    for (const auto& spec : timbers->specifications()) typeNames_.push_back(spec->name);
+  for (const lunvik::CadString& joint : jointTypeNames()) jointNames_.push_back(joint);
+  typeNames_ = specificationNames();
 
   for (int j = 0; j < kJointCount; ++j) {
     JointControls& joint = joints_[j];
@@ -350,7 +325,8 @@ void ModifyTimberDialog::listPresets(int32_t position) {
   presetMenu_->addEntry(productText(kFixedNames, kDeleteEntry) + current, kDeletePreset);
   presetMenu_->addEntry("-", kSeparator);
   const auto& presets = prefs_->templates();
-  for (std::size_t i = 0; i < presets.size(); ++i) presetMenu_->addEntry(entryText(presets[i].label), kFirstPreset + int32_t(i));
+  for (std::size_t i = 0; i < presets.size(); ++i)
+    presetMenu_->addEntry(entryText(presets[i].label), kFirstPreset + int32_t(i));
   if (position < kFirstPreset || std::size_t(position - kFirstPreset) >= presets.size()) position = kSeparator;
   presetMenu_->selectValue(position);
   // The separator is no choice; "Redefine" and "Delete" act on the preset shown.
@@ -470,7 +446,7 @@ bool ModifyTimberDialog::modifyMembers(const Shown& shown) {
     std::unique_ptr<FramingMember> member;
   };
   std::vector<Target> targets;
-  const std::vector<int32_t> lines = selectedLines(list_);
+  const std::vector<int32_t> lines = list_.selectedRows();
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     if (std::size_t(*line) >= rows_.size() || !rows_[std::size_t(*line)]) continue;
     const TimberSummary* row = rows_[std::size_t(*line)].get();
@@ -537,7 +513,8 @@ bool ModifyTimberDialog::modifyMembers(const Shown& shown) {
           break;
         }
       }
-      if (storey && member.timberStorey() == storey->number()) toSelect_->push_back(new lunvik::ElementLink(member.timberLink()));
+      if (storey && member.timberStorey() == storey->number())
+        toSelect_->push_back(new lunvik::ElementLink(member.timberLink()));
     }
     if (!done) {
       rollback.restore();

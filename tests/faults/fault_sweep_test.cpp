@@ -74,6 +74,11 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "pick PST-01 PST-08 PST-18\ndialog 32524\n  choose 7 Distribute\n  choose 8 Equal\n  ok\n"
               "menu \"Alignment/Align Selection...\"\n"}},
        "run barn.trestlar s -o aligned.trestlar"},
+      {"modify_timber", Project::barn,
+       {{"s", "pick BRC-02 BRC-05 BRC-09\nmenu Framing/Schedule/Schedule Timber...\n"
+              "dialog 32526\n  set 6 125mm\n  choose 34 Seasoned\n  choose 37 \"New Preset...\"\n"
+              "dialog 32600\n  set 4 Knee\ndialog 32523\n  select 33 1 2 3\n  click 4\nend\n"}},
+       "run barn.trestlar s -o modified.trestlar"},
       {"joints_show", Project::barn, {{"s", "pick PST-01 BRC-02\nmenu Framing/Joint/Show All\nmenu Framing/Joint/Show None\n"}},
        "run barn.trestlar s -o shown.trestlar"},
       {"joints_mark", Project::barn,

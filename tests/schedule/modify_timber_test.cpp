@@ -14,6 +14,7 @@
 #include "interaction/dg_calls.h"
 #include "interaction/list_control.h"
 #include "joints/joints_fixture.h"
+#include "model/element_link.h"
 #include "model/project.h"
 #include "prefs/framing_template_prefs.h"
 #include "runtime/addon.h"
@@ -96,11 +97,11 @@ class ModifyTimberTest : public JointsTest {
   // Runs the modification with the lines selected, the user's actions in it and the answers of
   // the dialogs it opens; answers what the dialog's run answers.
   int32_t modify(const std::vector<int>& selected, const Actions& actions,
-                 const std::vector<std::pair<int32_t, Actions>>& nested = {}) {
+                 const std::vector<std::pair<int32_t, Actions>>& nested = {}, lunvik::ElemRefList* toSelect = nullptr) {
     lines->select(selected);
     host().dialogs().queueDialog(kModifyDialog, actions);
     for (const auto& n : nested) host().dialogs().queueDialog(n.first, n.second);
-    dialog = std::make_unique<ModifyTimberDialog>(rows, *lines->list, nullptr);
+    dialog = std::make_unique<ModifyTimberDialog>(rows, *lines->list, toSelect);
     return dialog->run();
   }
   const standin::ItemRecord& shown(int16_t item) {
@@ -145,8 +146,9 @@ TEST_F(ModifyTimberTest, MidJointOneAloneWritesItsJointAndLaysItOutWithoutRecalc
   standin::HostElement* e = timber(0, 7, {numberValue("IntValid1", 0), numberValue("IntOffset1", 0)});
   schedule({e});
   EXPECT_EQ(bodiesAskedFor([&] {
-              EXPECT_EQ(modify({0}, {chooseEntry(23, "Tenon2"), standin::DialogAction::check(22, true), setItem(24, "1.2")}),
-                        1);
+              const Actions actions = {chooseEntry(23, "Tenon2"), standin::DialogAction::check(22, true),
+                                       setItem(24, "1.2")};
+              EXPECT_EQ(modify({0}, actions), 1);
             }),
             0);
   EXPECT_EQ(host().dialogs().scriptError(), "");
@@ -198,7 +200,8 @@ TEST_F(ModifyTimberTest, TouchingAValueTicksItsGroup) {
   schedule({e});
   for (const auto& c : cases) {
     ASSERT_EQ(modify({0}, {c.action, pressCancel()}), 2);
-    for (int16_t group : kGroups) EXPECT_EQ(shown(group).value, group == c.group ? 1 : 0) << c.action.item << " / " << group;
+    for (int16_t group : kGroups)
+      EXPECT_EQ(shown(group).value, group == c.group ? 1 : 0) << c.action.item << " / " << group;
   }
   EXPECT_EQ(number(e, "TimberNo"), 1);
   EXPECT_EQ(undoSteps("Modify Timber"), 0);
@@ -286,7 +289,8 @@ TEST_F(ModifyTimberTest, RedefiningUnderItsOwnLabelIsAcceptedAndDeletingRestsOnT
   EXPECT_TRUE(dialog->presets().templates()[0].useDepth);
   EXPECT_EQ(shown(kPresetMenu).value, 5);
 
-  ASSERT_EQ(modify({0}, {chooseEntry(kPresetMenu, "New Preset..."), chooseEntry(kPresetMenu, "Delete Ridge"), pressCancel()},
+  ASSERT_EQ(modify({0},
+                   {chooseEntry(kPresetMenu, "New Preset..."), chooseEntry(kPresetMenu, "Delete Ridge"), pressCancel()},
                    {{kRequestDialog, {setItem(4, "Ridge")}}}),
             2);
   EXPECT_TRUE(dialog->presets().templates().empty());
@@ -344,6 +348,24 @@ TEST_F(ModifyTimberTest, ALineWhoseMemberIsGoneIsSkippedAndAllRowsAreOneUndoStep
   EXPECT_EQ(text(c, "timberName"), "Brace");
   EXPECT_EQ(undoSteps("Modify Timber"), 1);
   EXPECT_TRUE(host().alerts().empty());
+}
+
+// Started from the plan, the members modified on its current storey are listed to be selected.
+TEST_F(ModifyTimberTest, FromThePlanTheModifiedMembersOfTheCurrentStoreyAreListed) {
+  standin::HostElement* here = timber(0, 1);
+  standin::HostElement* above = member(0, 2, {}, 1);
+  standin::HostElement* unselected = timber(4, 3);
+  standin::HostElement* alsoHere = timber(6, 4);
+  schedule({here, above, unselected, alsoHere});
+  lunvik::ElemRefList toSelect;
+  ASSERT_EQ(modify({0, 1, 3}, {setItem(4, "Brace")}, {}, &toSelect), 1);
+  std::vector<std::string> listed;
+  for (const auto& link : toSelect) listed.push_back(lunvik::guidText(link->guidValue()).str());
+  // The last line first.
+  EXPECT_EQ(listed, (std::vector<std::string>{lunvik::guidText(alsoHere->header().guid).str(),
+                                              lunvik::guidText(here->header().guid).str()}));
+  EXPECT_EQ(text(above, "timberName"), "Brace");
+  EXPECT_NE(text(unselected, "timberName"), "Brace");
 }
 
 TEST_F(ModifyTimberTest, ALockedMemberLeavesEveryMemberAsItWas) {
