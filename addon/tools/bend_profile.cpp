@@ -14,6 +14,7 @@
 #include "schedule/timber_list.h"
 #include "timber/framing_member.h"
 #include "tools/click_plane.h"
+#include "tools/curve_tool.h"
 #include "tools/edit_locks.h"
 #include "tools/split_tool.h"
 #include "tools/tool_support.h"
@@ -65,17 +66,8 @@ CadPoint bendClick(const CadPoint& start, const CadPoint& end, const CadPoint& c
 void RubberBender::draw(const lunvik::PolyPoint*, const lunvik::PolyPoint& cursor, bool drawFlag, bool) {
   const CadPoint s(start_.getX(), start_.getY(), 0), e(end_.getX(), end_.getY(), 0);
   if (drawFlag) arc_ = CadArc(s, bendClick(start_, end_, cursor), e);
-  if (arc_.isValid(kTolerance)) {
-    CadPoint previous = arc_.startPoint();
-    for (int step = 1; step <= 36; ++step) {
-      const double a = arc_.startAngle() + arc_.sweep() * step / 36;
-      const CadPoint next = arc_.centre() + CadPoint(arc_.radius() * std::cos(a), arc_.radius() * std::sin(a), 0);
-      if (!drawLine(previous, next)) return;
-      previous = next;
-    }
-  } else {
-    drawLine(s, e);
-  }
+  if (arc_.isValid(kTolerance)) drawArcLines(*this, arc_);
+  else drawLine(s, e);
 }
 
 lunvik::EventSpec BendProfile::spec() const { return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("BDPF")); }

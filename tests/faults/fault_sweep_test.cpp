@@ -101,6 +101,19 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "pick PST-08 BRC-09 RFT-10\npoint 4 0\nmenu Framing/Assembly/New\npick PST-11\n"
               "menu Framing/Assembly/Update\nmenu Framing/Assembly/Set Plan Home\nmenu Framing/Assembly/Detach\n"}},
        "run barn.trestlar s -o regrouped.trestlar"},
+      {"split", Project::barn,
+       {{"s", "pick TIE-07 PST-01\npoint -1 2.5\npoint 1 2.5\npoint 0 1\nmenu Framing/Tools/Split\n"}},
+       "run barn.trestlar s -o split.trestlar"},
+      {"remove_cuts", Project::barn, {{"s", "pick TIE-07 PRL-23\nmenu Framing/Tools/Remove Cuts\n"}},
+       "run barn.trestlar s -o uncut.trestlar"},
+      {"bend", Project::barn,
+       {{"s", "place tool Round 20 0 length=4 profWide=0.2 profDeep=0.2 as=p\npick p\npoint 22 0.2\n"
+              "menu Framing/Tools/Bend\n"}},
+       "run barn.trestlar s -o bent.trestlar"},
+      {"curve", Project::barn,
+       {{"s", "point 30 0\npoint 30 1\narc 31 0 cw\npoint 30.8 0.8\npoint 30.7 0.7\ndialog 32510\n  set 6 0.1\n  ok\n"
+              "menu Framing/Tools/Make Equal Curve...\n"}},
+       "run barn.trestlar s -o curved.trestlar"},
   };
   return cases;
 }

@@ -1,9 +1,7 @@
-// Bend and the curve tools from session scripts: the README's examples as written, the half
+// Bend and the curve tools from session scripts: the README.md examples as written, the half
 // circles of clicks on an axis end, a click on the axis, a curved member's schedule row against
 // hand values, and the refusals.
 #include <gtest/gtest.h>
-
-#include <strings.h>
 
 #include <cmath>
 #include <filesystem>
@@ -13,14 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
 #include "support/cli_runner.h"
+#include "support/saved_project.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing_support::readFile;
+using testing_support::readmeBlock;
+using testing_support::savedBodyBox;
+using testing_support::savedParameter;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -36,13 +37,6 @@ class CurvesCli : public testing_support::CliFolderTest {
     const std::string file = write("script" + std::to_string(++scripts_) + ".txt", script);
     return trestlar("run " + barn_ + " " + file + " -o " + out);
   }
-  static std::string readmeBlock(const std::string& first) {
-    const std::string readme = readFile(std::string(TRESTLAR_SOURCE_DIR) + "/README.md");
-    const std::size_t from = readme.find("```\n" + first);
-    if (from == std::string::npos) return std::string();
-    const std::size_t to = readme.find("```\n", from + 4);
-    return readme.substr(from + 4, to - from - 4);
-  }
   // The one element of a saved project placed by the script (the sample's are numbered).
   static json added(const std::string& path) {
     const json p = json::parse(readFile(path));
@@ -50,28 +44,6 @@ class CurvesCli : public testing_support::CliFolderTest {
     for (const json& e : p["elements"])
       if (e.value("kind", std::string()) == "object" && e.value("id", std::string()).empty()) found = e;
     return found;
-  }
-  static double parameter(const json& e, const std::string& name) {
-    for (const json& p : e["parameters"])
-      if (strcasecmp(p["name"].get<std::string>().c_str(), name.c_str()) == 0)
-        return p["value"].is_boolean() ? (p["value"].get<bool>() ? 1.0 : 0.0) : p["value"].get<double>();
-    return std::nan("");
-  }
-  static bool bodyBox(const std::string& path, const std::string& guid, standin::Vec3& low, standin::Vec3& high) {
-    standin::Host host;
-    std::string error;
-    if (!host.openProject(path, error)) return false;
-    platform::Guid g{};
-    if (!standin::parseGuid(guid, g)) return false;
-    standin::HostElement* e = host.model().find(g);
-    if (!e) return false;
-    int32_t first = 0, last = -1;
-    if (!host.bodies().bodyRange(e->record.header.typeID, e->record.header.index, first, last)) return false;
-    const standin::GeneratedBody* b = host.bodies().body(first);
-    if (!b) return false;
-    low = b->boxMin;
-    high = b->boxMax;
-    return true;
   }
   // The schedule (or cutting list) row of a description.
   std::string scheduleRow(const std::string& file, const std::string& description, bool cutlist) {
@@ -97,12 +69,12 @@ TEST_F(CurvesCli, TheReadmesPurlinBendsThroughTheClick) {
   testing_support::CliRun r = run(script, out);
   ASSERT_EQ(r.status, 0) << r.err;
   const json purlin = added(out);
-  EXPECT_NEAR(parameter(purlin, "hPath"), 0.2, 1e-9);
-  EXPECT_NEAR(parameter(purlin, "vPath"), 0, 1e-12);
-  EXPECT_EQ(parameter(purlin, "isStretchy"), 0);
+  EXPECT_NEAR(savedParameter(purlin, "hPath"), 0.2, 1e-9);
+  EXPECT_NEAR(savedParameter(purlin, "vPath"), 0, 1e-12);
+  EXPECT_EQ(savedParameter(purlin, "isStretchy"), 0);
   // As drawn: bowed 0.2 m to the left of its chord, the round's half width beyond.
   standin::Vec3 low, high;
-  ASSERT_TRUE(bodyBox(out, purlin["guid"], low, high));
+  ASSERT_TRUE(savedBodyBox(out, purlin["guid"], low, high));
   EXPECT_NEAR(high.y, 0.3, 0.002);
   EXPECT_NEAR(low.y, -0.1, 0.002);
   EXPECT_EQ(trestlar("draw " + out + " -o " + dir_ + "/plan.svg").status, 0);
@@ -131,9 +103,9 @@ TEST_F(CurvesCli, ClicksOnTheAxisEndsGiveHalfCirclesAndOnTheAxisNone) {
                                     out);
     ASSERT_EQ(r.status, 0) << c.click << ": " << r.err;
     const json member = added(out);
-    EXPECT_NEAR(parameter(member, "hPath"), c.hPath, 1e-9) << c.click;
-    EXPECT_NEAR(parameter(member, "vPath"), 0, 1e-9) << c.click;
-    EXPECT_EQ(parameter(member, "isStretchy") != 0, c.stretchy) << c.click;
+    EXPECT_NEAR(savedParameter(member, "hPath"), c.hPath, 1e-9) << c.click;
+    EXPECT_NEAR(savedParameter(member, "vPath"), 0, 1e-9) << c.click;
+    EXPECT_EQ(savedParameter(member, "isStretchy") != 0, c.stretchy) << c.click;
   }
 }
 
@@ -178,13 +150,13 @@ TEST_F(CurvesCli, TheReadmesKneeBraceIsACurveBetweenItsFaces) {
   EXPECT_EQ(knee["libraryPart"], "Curved Timber");
   // The circle through (30, 1), (30.8, 0.8) and (31, 0): centre (30.2333, 0.2333).
   const double cx = 30 + 0.7 / 3, radius = std::hypot(30 - cx, 1 - cx + 30);
-  EXPECT_NEAR(parameter(knee, "length"), 2 * radius, 1e-9);
-  EXPECT_NEAR(parameter(knee, "profWide"), radius - std::hypot(0.7 - 0.7 / 3, 0.7 - 0.7 / 3), 1e-9);
-  EXPECT_NEAR(parameter(knee, "timberWid"), 0.1, 1e-12);
-  EXPECT_EQ(parameter(knee, "numCuts"), 2);
+  EXPECT_NEAR(savedParameter(knee, "length"), 2 * radius, 1e-9);
+  EXPECT_NEAR(savedParameter(knee, "profWide"), radius - std::hypot(0.7 - 0.7 / 3, 0.7 - 0.7 / 3), 1e-9);
+  EXPECT_NEAR(savedParameter(knee, "timberWid"), 0.1, 1e-12);
+  EXPECT_EQ(savedParameter(knee, "numCuts"), 2);
   // Flat, its top at the storey's level, and only between the two faces.
   standin::Vec3 low, high;
-  ASSERT_TRUE(bodyBox(out, knee["guid"], low, high));
+  ASSERT_TRUE(savedBodyBox(out, knee["guid"], low, high));
   EXPECT_NEAR(low.z, -0.1, 1e-9);
   EXPECT_NEAR(high.z, 0, 1e-9);
   EXPECT_NEAR(low.x, 30, 1e-6);
@@ -223,9 +195,9 @@ TEST_F(CurvesCli, AnUnequalCurveTakesItsEndWhereItIsClicked) {
   const json knee = added(out);
   ASSERT_TRUE(knee.is_object());
   // A fifth click on the arc: the stored radial width.
-  EXPECT_NEAR(parameter(knee, "profWide"), 0.15, 1e-9);
+  EXPECT_NEAR(savedParameter(knee, "profWide"), 0.15, 1e-9);
   standin::Vec3 low, high;
-  ASSERT_TRUE(bodyBox(out, knee["guid"], low, high));
+  ASSERT_TRUE(savedBodyBox(out, knee["guid"], low, high));
   EXPECT_NEAR(low.x, 30, 1e-6);
   EXPECT_NEAR(low.y, 0, 1e-6);
 }

@@ -180,10 +180,12 @@ TEST_F(AddonTest, MenuChoicesBecomeProductCommands) {
     uint32_t kind;
     int32_t value;  // -1 plain event, else the toggle flag or the long value
   } cases[] = {
-      {32500, 2, fourcc("UPPF"), -1}, {32500, 6, fourcc("SWAP"), -1}, {32503, 11, fourcc("UCTL"), -1},
+      {32500, 2, fourcc("UPPF"), -1}, {32500, 6, fourcc("SWAP"), -1},
   };
-  // The Preferences, Schedule, Assembly, Joint and Alignment items are taken by their own
-  // commands; what they do shows that they ran (tests/integration/prefs_dialogs_test.cpp,
+  // The Preferences, Schedule, Assembly, Joint, Tools and Alignment items are taken by their
+  // own commands; what they do shows that they ran (tests/integration/prefs_dialogs_test.cpp,
+  // tests/integration/split_cli_test.cpp and curves_cli_test.cpp for Split, Remove Cuts, Bend
+  // and the curves,
   // tests/numbering/, tests/assemblies/ with tests/integration/assemblies_cli_test.cpp,
   // tests/joints/ with tests/integration/joints_cli_test.cpp, and
   // tests/alignment/ for "Align Selection...", "Align Again" and the presets 1 to 10).
@@ -206,10 +208,11 @@ TEST_F(AddonTest, SeparatorsPublishNothing) {
 }
 
 TEST_F(AddonTest, AnExceptionInAToolEndsInTheInternalErrorAlert) {
-  CommandListener failing(fourcc("SPTL"));
+  // A command no tool of the add-on takes, so that the throwing listener hears it.
+  CommandListener failing(fourcc("UPPF"));
   failing.throws = true;
   lunvik::theAddon()->subscribe(&failing);
-  EXPECT_EQ(host().chooseMenuItem(32503, 2), platform::kNoError);
+  EXPECT_EQ(host().chooseMenuItem(32500, 2), platform::kNoError);
   lunvik::theAddon()->unsubscribe(&failing);
   ASSERT_EQ(host().alerts().size(), 1u);
   const standin::AlertRecord& alert = host().alerts()[0];
@@ -218,9 +221,9 @@ TEST_F(AddonTest, AnExceptionInAToolEndsInTheInternalErrorAlert) {
   EXPECT_EQ(alert.text.rfind("An internal error has ocurred in the Framing addon.", 0), 0u) << alert.text;
   EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
   // The host goes on: the next choice is delivered.
-  CommandListener next(fourcc("SPTL"));
+  CommandListener next(fourcc("UPPF"));
   lunvik::theAddon()->subscribe(&next);
-  host().chooseMenuItem(32503, 2);
+  host().chooseMenuItem(32500, 2);
   lunvik::theAddon()->unsubscribe(&next);
   EXPECT_EQ(next.heard, 1);
 }

@@ -1,9 +1,7 @@
-// Split and Remove Cuts from session scripts: the README's examples as written, a member lying
+// Split and Remove Cuts from session scripts: the README.md examples as written, a member lying
 // at a slope and swivelled split into portions whose volumes add up, a line that misses, the
 // refusals, and cuts taken off again.
 #include <gtest/gtest.h>
-
-#include <strings.h>
 
 #include <cmath>
 #include <filesystem>
@@ -13,14 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
 #include "support/cli_runner.h"
+#include "support/saved_project.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing_support::readFile;
+using testing_support::readmeBlock;
+using testing_support::savedBodyBox;
+using testing_support::savedParameter;
 
 constexpr double kLengthIncrement = 0.25;  // the sample's
 
@@ -37,14 +38,6 @@ class SplitCli : public testing_support::CliFolderTest {
     const std::string file = write("script" + std::to_string(++scripts_) + ".txt", script);
     return trestlar("run " + project + " " + file + " -o " + out);
   }
-  // The README's fenced block that starts with first.
-  static std::string readmeBlock(const std::string& first) {
-    const std::string readme = readFile(std::string(TRESTLAR_SOURCE_DIR) + "/README.md");
-    const std::size_t from = readme.find("```\n" + first);
-    if (from == std::string::npos) return std::string();
-    const std::size_t to = readme.find("```\n", from + 4);
-    return readme.substr(from + 4, to - from - 4);
-  }
   static json project(const std::string& path) { return json::parse(readFile(path)); }
   // The objects of a saved project with an element ID.
   static std::vector<json> members(const json& p, const std::string& id) {
@@ -53,29 +46,7 @@ class SplitCli : public testing_support::CliFolderTest {
       if (e.value("id", std::string()) == id) out.push_back(e);
     return out;
   }
-  static double parameter(const json& e, const std::string& name) {
-    for (const json& p : e["parameters"])
-      if (strcasecmp(p["name"].get<std::string>().c_str(), name.c_str()) == 0) return p["value"].get<double>();
-    return std::nan("");
-  }
   static double field(const json& e, const char* name) { return e["record"].value(name, 0.0); }
-  // The body box of the element of a GUID in a saved project, as the host draws it.
-  static bool bodyBox(const std::string& path, const std::string& guid, standin::Vec3& low, standin::Vec3& high) {
-    standin::Host host;
-    std::string error;
-    if (!host.openProject(path, error)) return false;
-    platform::Guid g{};
-    if (!standin::parseGuid(guid, g)) return false;
-    standin::HostElement* e = host.model().find(g);
-    if (!e) return false;
-    int32_t first = 0, last = -1;
-    if (!host.bodies().bodyRange(e->record.header.typeID, e->record.header.index, first, last)) return false;
-    const standin::GeneratedBody* b = host.bodies().body(first);
-    if (!b) return false;
-    low = b->boxMin;
-    high = b->boxMax;
-    return true;
-  }
   // The cutting list of a project, its rows for one description.
   std::vector<std::string> cutlistRows(const std::string& file, const std::string& description) {
     const std::string out = dir_ + "/cutlist" + std::to_string(++scripts_) + ".txt";
@@ -106,16 +77,16 @@ TEST_F(SplitCli, TheReadmesTieBeamSplitsAtMidSpan) {
   const json& copy = &kept == &ties[0] ? ties[1] : ties[0];
   EXPECT_EQ(kept["guid"], "54524553-0000-4000-0000-000000000007");
   for (const json* e : {&kept, &copy}) {
-    EXPECT_NEAR(parameter(*e, "length"), 2.5, 1e-9);
-    EXPECT_EQ(parameter(*e, "TimberNo"), 0);
-    EXPECT_NEAR(parameter(*e, "actVol"), 0.125, 1e-9);
+    EXPECT_NEAR(savedParameter(*e, "length"), 2.5, 1e-9);
+    EXPECT_EQ(savedParameter(*e, "TimberNo"), 0);
+    EXPECT_NEAR(savedParameter(*e, "actVol"), 0.125, 1e-9);
   }
   EXPECT_NEAR(field(kept, "y"), 0, 1e-9);
   EXPECT_NEAR(field(copy, "y"), 2.5, 1e-9);
   // As drawn: the halves meet at the cut.
   standin::Vec3 low, high, copyLow, copyHigh;
-  ASSERT_TRUE(bodyBox(out, kept["guid"], low, high));
-  ASSERT_TRUE(bodyBox(out, copy["guid"], copyLow, copyHigh));
+  ASSERT_TRUE(savedBodyBox(out, kept["guid"], low, high));
+  ASSERT_TRUE(savedBodyBox(out, copy["guid"], copyLow, copyHigh));
   EXPECT_NEAR(low.y, 0, 1e-9);
   EXPECT_NEAR(high.y, 2.5, 1e-9);
   EXPECT_NEAR(copyLow.y, 2.5, 1e-9);
@@ -147,9 +118,9 @@ TEST_F(SplitCli, TheReadmesPostSplitsInAnElevation) {
   const std::vector<json> posts = members(project(out), "PST-01");
   ASSERT_EQ(posts.size(), 2u);
   for (const json& post : posts) {
-    EXPECT_NEAR(parameter(post, "length"), 1.5, 1e-9);
+    EXPECT_NEAR(savedParameter(post, "length"), 1.5, 1e-9);
     standin::Vec3 low, high;
-    ASSERT_TRUE(bodyBox(out, post["guid"], low, high));
+    ASSERT_TRUE(savedBodyBox(out, post["guid"], low, high));
     const bool foot = post["guid"] == "54524553-0000-4000-0000-000000000001";
     EXPECT_NEAR(low.z, foot ? 0 : 1.5, 1e-9);
     EXPECT_NEAR(high.z, foot ? 1.5 : 3, 1e-9);
@@ -170,22 +141,22 @@ TEST_F(SplitCli, AnInclinedSwivelledMemberSplitsIntoPortionsThatAddUp) {
   double volume = 0;
   const json wholeProject = project(whole), splitProject = project(split);
   for (const json& e : wholeProject["elements"])
-    if (e.contains("parameters") && e["libraryPart"] == "Rectilinear" && field(e, "x") == 20) volume = parameter(e, "actVol");
+    if (e.contains("parameters") && e["libraryPart"] == "Rectilinear" && field(e, "x") == 20) volume = savedParameter(e, "actVol");
   ASSERT_GT(volume, 0);
   std::vector<json> portions;
   for (const json& e : splitProject["elements"])
     if (e.contains("parameters") && e.value("libraryPart", "") == "Rectilinear" && field(e, "x") >= 19.9) portions.push_back(e);
   ASSERT_EQ(portions.size(), 2u);
-  const double first = parameter(portions[0], "actVol"), second = parameter(portions[1], "actVol");
+  const double first = savedParameter(portions[0], "actVol"), second = savedParameter(portions[1], "actVol");
   EXPECT_NEAR(first + second, volume, 1e-6);
   EXPECT_GT(first, 0.01);
   EXPECT_GT(second, 0.01);
   std::vector<std::string> expected;
   for (const json& e : portions) {
-    const double length = parameter(e, "length");
+    const double length = savedParameter(e, "length");
     EXPECT_LT(length, 4);
     const double rounded = std::ceil(length / kLengthIncrement - 1e-9) * kLengthIncrement;
-    EXPECT_NEAR(parameter(e, "roundLen"), rounded, 1e-9);
+    EXPECT_NEAR(savedParameter(e, "roundLen"), rounded, 1e-9);
     std::ostringstream row;
     row << std::fixed;
     row.precision(6);
@@ -193,7 +164,7 @@ TEST_F(SplitCli, AnInclinedSwivelledMemberSplitsIntoPortionsThatAddUp) {
     expected.push_back(row.str());
   }
   // The cut face is skew to the axis: the portions overlap along it.
-  EXPECT_GT(parameter(portions[0], "length") + parameter(portions[1], "length"), 4);
+  EXPECT_GT(savedParameter(portions[0], "length") + savedParameter(portions[1], "length"), 4);
   const std::vector<std::string> rows = cutlistRows(split, "Strut");
   ASSERT_EQ(rows.size(), 2u);
   for (const std::string& want : expected) {
@@ -253,8 +224,8 @@ TEST_F(SplitCli, RemoveCutsGivesTheScheduleTheUncutLength) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<json> plates = members(project(out), "WPL-22");
   ASSERT_EQ(plates.size(), 1u);
-  EXPECT_EQ(parameter(plates[0], "numCuts"), 0);
-  EXPECT_NEAR(parameter(plates[0], "roundLen"), 4, 1e-9);
+  EXPECT_EQ(savedParameter(plates[0], "numCuts"), 0);
+  EXPECT_NEAR(savedParameter(plates[0], "roundLen"), 4, 1e-9);
   const std::vector<std::string> rows = cutlistRows(out, "Wall plate");
   EXPECT_NE(std::find(rows.begin(), rows.end(), "Wall plate\tGreen\t5\t0.150000\t0.200000\t4.000000\t4\t0.48\t12"), rows.end());
 }
@@ -270,8 +241,8 @@ TEST_F(SplitCli, RemoveCutsAfterASplitKeepsThePortionsLength) {
   ASSERT_EQ(ties.size(), 2u);
   for (const json& tie : ties) {
     const bool kept = tie["guid"] == "54524553-0000-4000-0000-000000000007";
-    EXPECT_EQ(parameter(tie, "numCuts"), kept ? 0 : 2);
-    EXPECT_NEAR(parameter(tie, "roundLen"), 2.5, 1e-9);
+    EXPECT_EQ(savedParameter(tie, "numCuts"), kept ? 0 : 2);
+    EXPECT_NEAR(savedParameter(tie, "roundLen"), 2.5, 1e-9);
   }
 }
 
