@@ -44,6 +44,20 @@ class GeneratedProject {
   standin::Host& host() { return host_; }
   const std::string& folder() const { return folder_; }
 
+  // Saves a timber schedule (or with cutlist a cutting list) of the open project to path
+  // through the host, answering the reporting dialog.
+  bool report(const std::string& path, bool cutlist) {
+    standin::DialogAction type, headings;
+    type.kind = standin::DialogAction::Kind::Click;
+    type.item = cutlist ? 5 : 4;
+    headings.kind = standin::DialogAction::Kind::Set;
+    headings.item = 6;
+    headings.args = {"on"};
+    host_.dialogs().queueDialog(32512, {type, headings});
+    std::string error;
+    return host_.saveAs(path, "Timber Schedule", error);
+  }
+
  private:
   bool place(const char* name, const char* season, int number, double length, double width, int i) {
     using V = standin::ParameterValue;

@@ -25,18 +25,8 @@ class GeneratedProject : public bench_support::GeneratedProject {
   using bench_support::GeneratedProject::GeneratedProject;
   std::string output() const { return folder() + "/report.txt"; }
 
-  // Saves a report through the host, answering the reporting dialog.
-  bool report(bool cutlist) {
-    standin::DialogAction type, headings;
-    type.kind = standin::DialogAction::Kind::Click;
-    type.item = cutlist ? 5 : 4;
-    headings.kind = standin::DialogAction::Kind::Set;
-    headings.item = 6;
-    headings.args = {"on"};
-    host().dialogs().queueDialog(32512, {type, headings});
-    std::string error;
-    return host().saveAs(output(), "Timber Schedule", error);
-  }
+  // Saves a report through the host.
+  bool report(bool cutlist) { return bench_support::GeneratedProject::report(output(), cutlist); }
 
   // The bare pass: the host reads every member's parameters (numbers and texts).
   double readParameters() {

@@ -45,7 +45,7 @@ void fingerprint(Host& host, const HostElement& element, const std::unordered_se
   out.append(element.libraryPart);
   out.push_back('\0');
   for (const StoredParameter& p : element.parameters) {
-    const platform::HostParameterRecord& r = p.record;
+    const StoredRecord& r = p.record;
     const std::size_t length = strnlen(r.name, sizeof r.name);
     if (!names.count(lowerText(std::string(r.name, length)))) continue;
     out.append(r.name, length);
@@ -63,9 +63,7 @@ void fingerprint(Host& host, const HostElement& element, const std::unordered_se
         out.push_back('\0');
       }
     } else if (r.typeID == platform::kParamString) {
-      std::size_t n = 0;
-      while (n < 256 && r.value.text[n]) ++n;
-      out.append(reinterpret_cast<const char*>(r.value.text), n * sizeof(uint16_t));
+      for (std::size_t i = 0; i < r.value.text.size(); ++i) append(out, r.value.text[i]);
       out.append(2, '\0');
     } else {
       append(out, r.value.real);

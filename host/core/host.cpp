@@ -199,7 +199,8 @@ platform::GSErr Host::callCommand(uint32_t code, int32_t version, platform::GSHa
   return err;
 }
 
-void Host::adoptProject(const ProjectData& data, const std::string& path, bool open) {
+void Host::adoptProject(const ProjectData& data, const std::string& path, bool open,
+                        std::vector<ProjectModel::StagedElement> staged) {
   workingUnits_ = data.settings.workingUnits;
   groupsSuspended_ = data.settings.groupsSuspended;
   libraryFolders_ = data.libraryFolders;
@@ -209,7 +210,7 @@ void Host::adoptProject(const ProjectData& data, const std::string& path, bool o
   unreadModulePackage_.clear();
   projectPath_ = path;
   projectOpen_ = open;
-  model_->load(data.model);
+  model_->load(data.model, std::move(staged));
   // Another project's elements have bodies of their own; placed sources stay for tests.
   bodies_.clearModel();
 }
@@ -222,9 +223,13 @@ void Host::newProject() {
 
 bool Host::openProject(const std::string& path, std::string& error) {
   ProjectData data;
-  if (!readProjectFile(path, data, error)) return false;
+  // Each element takes the model's form as it is read, so that a large project's elements
+  // never stand all at once as file elements.
+  std::vector<ProjectModel::StagedElement> staged;
+  auto sink = [&](FileElement&& element) { staged.push_back(model_->stage(element)); };
+  if (!readProjectFile(path, data, error, sink)) return false;
   closeProject();
-  adoptProject(data, path, true);
+  adoptProject(data, path, true, std::move(staged));
   notifyProject(platform::kProjectOpen);
   return true;
 }
@@ -300,8 +305,10 @@ bool Host::saveProject(const std::string& path, std::string& error, bool replace
       if (resolved != FileLibrary::nativePath(folder)) folder = realPath(resolved);
     }
   data.moduleData = moduleData_;
-  data.model = model_->save();
-  if (!writeProjectFile(target, data, error, replaceReadOnly)) return false;
+  // The elements are written one at a time from the model, not gathered first.
+  data.model = model_->save(false);
+  auto elements = [this](const std::function<void(const FileElement&)>& write) { model_->saveElements(write); };
+  if (!writeProjectFile(target, data, error, replaceReadOnly, elements)) return false;
   projectPath_ = target;
   // The file now holds the module data the add-on stored.
   unreadModuleData_ = false;
@@ -321,7 +328,8 @@ bool Host::mergeProject(const std::string& path, std::string& error) {
     return false;
   }
   ProjectData other;
-  if (!readProjectFile(path, other, error)) return false;
+  // Only the module data is merged: the other file's elements are read and dropped.
+  if (!readProjectFile(path, other, error, [](FileElement&&) {})) return false;
   if (other.moduleData.empty() || !mergeHandler_) return true;
 
   auto copy = [this](const std::string& bytes) {

@@ -270,7 +270,9 @@ class Host {
   friend struct HostOperations;
 
   // Takes data as the project's, with path as its file; open says whether a project is open.
-  void adoptProject(const ProjectData& data, const std::string& path, bool open);
+  // staged are the file's elements read in the model's form (after data.model's own).
+  void adoptProject(const ProjectData& data, const std::string& path, bool open,
+                    std::vector<ProjectModel::StagedElement> staged = {});
 
   platform::HostFunctionTable table_{};
   std::unique_ptr<AddonModule> module_;

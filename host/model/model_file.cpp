@@ -205,7 +205,7 @@ StoredParameter storedFromFile(const FileParameter& fp, int16_t index) {
     sp.numbers = fp.numbers;
     sp.texts = fp.texts;
   } else if (sp.record.typeID == platform::kParamString) {
-    platform::toWide(fp.texts.empty() ? "" : fp.texts[0].c_str(), sp.record.value.text, 256);
+    sp.record.value.text.assign(fp.texts.empty() ? std::string() : fp.texts[0]);
   } else {
     sp.record.value.real = fp.numbers.empty() ? 0.0 : fp.numbers[0];
   }
@@ -226,10 +226,7 @@ FileParameter fileFromStored(const StoredParameter& sp) {
     fp.numbers = sp.numbers;
     fp.texts = sp.texts;
   } else if (t == platform::kParamString) {
-    std::string text;
-    for (int i = 0; i < 256 && sp.record.value.text[i]; ++i)
-      text += char(sp.record.value.text[i] < 256 ? sp.record.value.text[i] : '?');
-    fp.texts.push_back(text);
+    fp.texts.push_back(sp.record.value.text.narrow());
   } else if (t != platform::kParamSeparator && t != platform::kParamTitle) {
     fp.numbers.push_back(sp.record.value.real);
   }
@@ -244,7 +241,80 @@ int32_t parameterTypeCode(const std::string& name) {
   return 0;
 }
 
-void ProjectModel::load(const ModelData& data) {
+void ProjectModel::load(const ModelData& data) { load(data, {}); }
+
+ProjectModel::StagedElement ProjectModel::stage(const FileElement& fe) const {
+  StagedElement out;
+  int32_t typeID = 0;
+  if (!elementKind(fe.kind, typeID)) return out;
+  platform::DatabaseRecord id{};
+  if (!parseDatabaseName(fe.database, id)) id = databases_.front()->id;
+  out.database = id;
+  ElementRecord r = defaults(typeID);
+  r.header.typeID = typeID;
+  r.header.variation = fe.variation;
+  r.header.layer = int16_t(fe.layer);
+  r.header.storey = int16_t(fe.storey);
+  r.header.locked = fe.locked ? 1 : 0;
+  parseGuid(fe.guid, r.header.guid);
+  FieldSet fs = fieldsOf(typeID);
+  for (const Field* f = fs.begin; f != fs.end; ++f) {
+    auto it = fe.record.find(f->name);
+    if (it != fe.record.end()) f->set(r, it->second);
+  }
+  if (char* id16 = elementIdField(r)) std::strncpy(id16, fe.id.c_str(), 15);
+  if (typeID == platform::kCircle) r.circle.whole = 1;
+  if (typeID == platform::kSectionProxy) {
+    parseGuid(fe.target, r.proxy.targetGuid);
+    r.proxy.targetDatabaseKind = platform::kDatabasePlan;
+  }
+  out.element = std::make_unique<HostElement>();
+  HostElement& e = *out.element;
+  e.record = r;
+  e.libraryPart = fe.libraryPart;
+  e.parameters.reserve(fe.parameters.size());
+  for (const FileParameter& fp : fe.parameters) e.parameters.push_back(storedFromFile(fp, int16_t(e.parameters.size())));
+  if (fe.hasPolygon) {
+    StoredPolygon p;
+    p.coords.push_back({fe.polygon.closed ? 0.0 : -1.0, 0.0});
+    p.ends.push_back(0);
+    p.ids.push_back(0);
+    int32_t id = 0;
+    for (std::size_t c = 0; c < fe.polygon.contours.size(); ++c) {
+      const auto& contour = fe.polygon.contours[c];
+      bool closeIt = fe.polygon.closed || c > 0;
+      for (std::size_t i = 0; i < contour.size(); ++i) {
+        p.coords.push_back({contour[i].x, contour[i].y});
+        p.ids.push_back(++id);
+        int32_t at = int32_t(p.coords.size()) - 1;
+        if (i > 0 && std::fabs(contour[i].arc) > 0.00001) p.arcs.push_back({at - 1, at, contour[i].arc});
+      }
+      if (closeIt && !contour.empty()) {
+        p.coords.push_back({contour[0].x, contour[0].y});
+        p.ids.push_back(p.ids[p.ids.size() - contour.size()]);
+        int32_t at = int32_t(p.coords.size()) - 1;
+        if (std::fabs(contour[0].arc) > 0.00001) p.arcs.push_back({at - 1, at, contour[0].arc});
+      }
+      p.ends.push_back(int32_t(p.coords.size()) - 1);
+    }
+    p.ids[0] = id;
+    e.record.polygon.coordCount = int32_t(p.coords.size()) - 1;
+    e.record.polygon.contourCount = int32_t(p.ends.size()) - 1;
+    e.record.polygon.arcCount = int32_t(p.arcs.size());
+    e.polygon = std::move(p);
+  }
+  e.text = fe.text;
+  e.hasUserData = fe.hasUserData;
+  e.userData = fe.userData;
+  e.userValue = fe.userValue;
+  e.userFlags = fe.userFlags;
+  e.record.header.hasUserData = fe.hasUserData;
+  e.record.header.hasMemo = !e.parameters.empty() || fe.hasPolygon || !fe.text.empty();
+  if (!fe.group.empty()) parseGuid(fe.group, e.record.header.groupGuid);
+  return out;
+}
+
+void ProjectModel::load(const ModelData& data, std::vector<StagedElement> staged) {
   clear();
   if (!data.storeys.empty()) setStoreys(data.storeys, data.currentStorey);
   plan().zoomed = data.zoomed;
@@ -292,78 +362,20 @@ void ProjectModel::load(const ModelData& data) {
     noteGuid(r.header.guid);
     create(plan(), r);
   }
-  for (const FileElement& fe : data.elements) {
-    int32_t typeID = 0;
-    if (!elementKind(fe.kind, typeID)) continue;
-    platform::DatabaseRecord id{};
-    if (!parseDatabaseName(fe.database, id)) id = plan().id;
+  for (const FileElement& fe : data.elements) staged.push_back(stage(fe));
+  for (StagedElement& st : staged) {
+    if (!st.element) continue;
     // A file names a database by its kind and index.
-    HostDatabase* db = database(id.kind, id.index);
+    HostDatabase* db = database(st.database.kind, st.database.index);
     if (!db) db = &plan();
-    ElementRecord r = defaults(typeID);
-    r.header.typeID = typeID;
-    r.header.variation = fe.variation;
-    r.header.layer = int16_t(fe.layer);
-    r.header.storey = int16_t(fe.storey);
-    r.header.locked = fe.locked ? 1 : 0;
-    parseGuid(fe.guid, r.header.guid);
-    noteGuid(r.header.guid);
-    FieldSet fs = fieldsOf(typeID);
-    for (const Field* f = fs.begin; f != fs.end; ++f) {
-      auto it = fe.record.find(f->name);
-      if (it != fe.record.end()) f->set(r, it->second);
-    }
-    if (char* id16 = elementIdField(r)) std::strncpy(id16, fe.id.c_str(), 15);
-    if (typeID == platform::kCircle) r.circle.whole = 1;
-    if (typeID == platform::kSectionProxy) {
-      parseGuid(fe.target, r.proxy.targetGuid);
-      r.proxy.targetDatabaseKind = platform::kDatabasePlan;
-    }
-    HostElement& e = create(*db, r);
-    e.libraryPart = fe.libraryPart;
-    if (!fe.libraryPart.empty()) {
+    noteGuid(st.element->record.header.guid);
+    HostElement& e = adopt(*db, std::move(st.element));
+    if (!e.libraryPart.empty()) {
       const LibraryIndex* lib = library();
-      e.record.part.libIndex = lib ? lib->find(fe.libraryPart, 0) : 0;
+      e.record.part.libIndex = lib ? lib->find(e.libraryPart, 0) : 0;
     }
-    for (const FileParameter& fp : fe.parameters) e.parameters.push_back(storedFromFile(fp, int16_t(e.parameters.size())));
-    if (fe.hasPolygon) {
-      StoredPolygon p;
-      p.coords.push_back({fe.polygon.closed ? 0.0 : -1.0, 0.0});
-      p.ends.push_back(0);
-      p.ids.push_back(0);
-      int32_t id = 0;
-      for (std::size_t c = 0; c < fe.polygon.contours.size(); ++c) {
-        const auto& contour = fe.polygon.contours[c];
-        bool closeIt = fe.polygon.closed || c > 0;
-        for (std::size_t i = 0; i < contour.size(); ++i) {
-          p.coords.push_back({contour[i].x, contour[i].y});
-          p.ids.push_back(++id);
-          int32_t at = int32_t(p.coords.size()) - 1;
-          if (i > 0 && std::fabs(contour[i].arc) > 0.00001) p.arcs.push_back({at - 1, at, contour[i].arc});
-        }
-        if (closeIt && !contour.empty()) {
-          p.coords.push_back({contour[0].x, contour[0].y});
-          p.ids.push_back(p.ids[p.ids.size() - contour.size()]);
-          int32_t at = int32_t(p.coords.size()) - 1;
-          if (std::fabs(contour[0].arc) > 0.00001) p.arcs.push_back({at - 1, at, contour[0].arc});
-        }
-        p.ends.push_back(int32_t(p.coords.size()) - 1);
-      }
-      p.ids[0] = id;
-      e.record.polygon.coordCount = int32_t(p.coords.size()) - 1;
-      e.record.polygon.contourCount = int32_t(p.ends.size()) - 1;
-      e.record.polygon.arcCount = int32_t(p.arcs.size());
-      e.polygon = std::move(p);
-    }
-    e.text = fe.text;
-    e.hasUserData = fe.hasUserData;
-    e.userData = fe.userData;
-    e.userValue = fe.userValue;
-    e.userFlags = fe.userFlags;
-    e.record.header.hasUserData = fe.hasUserData;
-    e.record.header.hasMemo = !e.parameters.empty() || fe.hasPolygon || !fe.text.empty();
-    if (!fe.group.empty()) parseGuid(fe.group, e.record.header.groupGuid);
   }
+  staged.clear();
   for (const FileGroup& fg : data.groups) {
     Guid self{}, parent{};
     parseGuid(fg.guid, self);
@@ -391,7 +403,7 @@ void ProjectModel::load(const ModelData& data) {
   }
 }
 
-ModelData ProjectModel::save() const {
+ModelData ProjectModel::save(bool withElements) const {
   ModelData data;
   data.currentStorey = currentStorey_;
   const HostDatabase& shown = *databases_.front();
@@ -435,19 +447,30 @@ ModelData ProjectModel::save() const {
     data.databases.push_back(d);
   }
   for (const auto& db : databases_) {
+    auto groups = db->kinds.find(platform::kGroup);
+    if (groups == db->kinds.end()) continue;
+    for (const auto& e : groups->second) {
+      if (e->deleted) continue;
+      const auto& h = e->record.header;
+      FileGroup g;
+      g.guid = guidString(h.guid);
+      g.name = std::string(e->record.group.name, strnlen(e->record.group.name, 32));
+      if (!platform::isZero(h.groupGuid)) g.group = guidString(h.groupGuid);
+      g.locked = h.locked != 0;
+      data.groups.push_back(g);
+    }
+  }
+  if (withElements) saveElements([&data](const FileElement& fe) { data.elements.push_back(fe); });
+  return data;
+}
+
+void ProjectModel::saveElements(const std::function<void(const FileElement&)>& write) const {
+  for (const auto& db : databases_) {
     for (const auto& kind : db->kinds) {
       for (const auto& e : kind.second) {
         if (e->deleted) continue;
         const auto& h = e->record.header;
-        if (h.typeID == platform::kGroup) {
-          FileGroup g;
-          g.guid = guidString(h.guid);
-          g.name = std::string(e->record.group.name, strnlen(e->record.group.name, 32));
-          if (!platform::isZero(h.groupGuid)) g.group = guidString(h.groupGuid);
-          g.locked = h.locked != 0;
-          data.groups.push_back(g);
-          continue;
-        }
+        if (h.typeID == platform::kGroup) continue;
         FileElement fe;
         fe.guid = guidString(h.guid);
         fe.kind = elementKindName(h.typeID);
@@ -492,11 +515,10 @@ ModelData ProjectModel::save() const {
         fe.userData = e->userData;
         fe.userValue = e->userValue;
         fe.userFlags = e->userFlags;
-        data.elements.push_back(std::move(fe));
+        write(fe);
       }
     }
   }
-  return data;
 }
 
 }  // namespace standin

@@ -111,7 +111,7 @@ bool sameContent(const HostElement& a, const HostElement& b) {
   for (std::size_t i = 0; i < a.parameters.size(); ++i) {
     const StoredParameter& p = a.parameters[i];
     const StoredParameter& q = b.parameters[i];
-    if (std::memcmp(&p.record, &q.record, sizeof p.record) != 0 || !sameBytes(p.numbers, q.numbers) ||
+    if (!p.record.sameAs(q.record) || !sameBytes(p.numbers, q.numbers) ||
         p.texts != q.texts)
       return false;
   }

@@ -432,6 +432,10 @@ std::vector<HostElement*> ProjectModel::findById(const std::string& id) {
 HostElement& ProjectModel::create(HostDatabase& db, const ElementRecord& record) {
   auto element = std::make_unique<HostElement>();
   element->record = record;
+  return adopt(db, std::move(element));
+}
+
+HostElement& ProjectModel::adopt(HostDatabase& db, std::unique_ptr<HostElement> element) {
   auto& h = element->record.header;
   auto& list = db.kinds[h.typeID];
   h.index = int32_t(list.size()) + 1;
@@ -602,11 +606,9 @@ bool ProjectModel::takeMemo(HostElement& e, const platform::ElementMemoRecord* m
     std::vector<StoredParameter> params;
     params.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-      // Built in place: a record is over a kilobyte.
       StoredParameter& sp = params.emplace_back();
-      sp.record = recs[i];
+      sp.record.take(recs[i]);
       if (recs[i].shape == platform::kShapeArray) {
-        sp.record.value.array = nullptr;
         auto arr = bytes(recs[i].value.array);
         std::size_t count = std::size_t(std::max(recs[i].dim1, 1)) * std::size_t(std::max(recs[i].dim2, 1));
         if (recs[i].typeID == platform::kParamString) {
@@ -649,9 +651,11 @@ platform::GSErr ProjectModel::giveMemo(const HostElement& e, platform::ElementMe
   memo = platform::ElementMemoRecord{};
   if (mask == 0) mask = platform::kMemoAll;
   MemoryManager& mem = *memory_;
+  bool complete = true;
   auto handle = [&](const void* data, std::size_t size) {
     platform::GSHandle h = mem.newHandle(int64_t(size));
     if (h && size) std::memcpy(*h, data, size);
+    if (!h) complete = false;
     return h;
   };
   if ((mask & platform::kMemoPolygon) && !e.polygon.empty()) {
@@ -661,12 +665,16 @@ platform::GSErr ProjectModel::giveMemo(const HostElement& e, platform::ElementMe
       memo.arcs = handle(e.polygon.arcs.data(), e.polygon.arcs.size() * sizeof(platform::PolyArcRecord));
     if (!e.polygon.ids.empty()) memo.vertexIDs = handle(e.polygon.ids.data(), e.polygon.ids.size() * sizeof(int32_t));
   }
+  std::size_t filled = 0;  // parameter records filled in
   if ((mask & platform::kMemoParams) && !e.parameters.empty()) {
+    // The full records are built here, on request: the model keeps only their values.
     memo.params = mem.newHandle(int64_t(e.parameters.size() * sizeof(platform::HostParameterRecord)));
-    auto* recs = reinterpret_cast<platform::HostParameterRecord*>(*memo.params);
-    for (std::size_t i = 0; i < e.parameters.size(); ++i) {
+    complete = complete && memo.params != nullptr;
+    auto* recs = complete ? reinterpret_cast<platform::HostParameterRecord*>(*memo.params) : nullptr;
+    for (std::size_t i = 0; complete && i < e.parameters.size(); ++i) {
       const StoredParameter& sp = e.parameters[i];
-      recs[i] = sp.record;
+      sp.record.fill(recs[i]);
+      ++filled;
       if (sp.record.shape == platform::kShapeArray) {
         if (sp.record.typeID == platform::kParamString) {
           std::vector<uint16_t> units;
@@ -686,7 +694,18 @@ platform::GSErr ProjectModel::giveMemo(const HostElement& e, platform::ElementMe
     memo.text = handle(e.text.c_str(), e.text.size() + 1);
   if ((mask & platform::kMemoMembers) && !e.members.empty())
     memo.members = handle(e.members.data(), e.members.size() * sizeof(Guid));
-  return platform::kNoError;
+  if (complete) return platform::kNoError;
+  // A memo the host could not build in full is none: what was made goes back.
+  if (memo.params) {
+    auto* recs = reinterpret_cast<platform::HostParameterRecord*>(*memo.params);
+    for (std::size_t i = 0; i < filled; ++i)
+      if (recs[i].shape == platform::kShapeArray && recs[i].value.array) mem.dispose(recs[i].value.array);
+  }
+  auto* handles = reinterpret_cast<platform::GSHandle*>(&memo);
+  for (std::size_t i = 0; i < sizeof memo / sizeof(platform::GSHandle); ++i)
+    if (handles[i]) mem.dispose(handles[i]);
+  memo = platform::ElementMemoRecord{};
+  return platform::kErrMemory;
 }
 
 // ---- geometry edits ----
@@ -757,7 +776,7 @@ HostElement* ProjectModel::placeObject(const std::string& libraryPart, const std
   // The part's default height is the element's until a value says otherwise.
   auto height = byName.find("zzyzx");
   if (height != byName.end()) {
-    const platform::HostParameterRecord& h = parameters[height->second].record;
+    const StoredRecord& h = parameters[height->second].record;
     if (h.shape != platform::kShapeArray && h.typeID != platform::kParamString && h.value.real > 0)
       r.part.height = h.value.real;
   }
@@ -773,7 +792,7 @@ HostElement* ProjectModel::placeObject(const std::string& libraryPart, const std
       target = &parameters.back();
     }
     if (target->record.typeID == platform::kParamString) {
-      platform::toWide(v.text.c_str(), target->record.value.text, 256);
+      target->record.value.text.assign(v.text);
     } else if (target->record.shape != platform::kShapeArray) {
       target->record.value.real = v.number;
       // The box sizes are the record's too.
@@ -875,7 +894,7 @@ bool ProjectModel::changeParameters(const Guid& guid, const std::vector<Paramete
   for (const ParameterValue& v : values) {
     for (auto& p : e->parameters) {
       if (strncasecmp(p.record.name, v.name.c_str(), 32) != 0) continue;
-      if (p.record.typeID == platform::kParamString) platform::toWide(v.text.c_str(), p.record.value.text, 256);
+      if (p.record.typeID == platform::kParamString) p.record.value.text.assign(v.text);
       else p.record.value.real = v.number;
       break;
     }

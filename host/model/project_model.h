@@ -21,9 +21,62 @@ namespace standin {
 class LibraryIndex;
 class MemoryManager;
 
-// A parameter as the host keeps it: the record (no handle inside) and an array's values.
+// A 16-bit text of a parameter record kept at its own length (at most 255 characters): reads
+// as the record's zero-terminated buffer does, a zero at and past its end.
+class ParameterText {
+ public:
+  ParameterText() = default;
+  ParameterText(const ParameterText& other) { *this = other; }
+  ParameterText(ParameterText&&) noexcept = default;
+  ParameterText& operator=(const ParameterText& other);
+  ParameterText& operator=(ParameterText&&) noexcept = default;
+
+  // The character at i; 0 at and past the end.
+  uint16_t operator[](std::size_t i) const { return i < size() ? units_[i + 1] : 0; }
+  std::size_t size() const { return units_ ? units_[0] : 0; }
+  bool empty() const { return size() == 0; }
+  // Takes 8-bit text (each byte one character), cut at 255 characters.
+  void assign(const std::string& text);
+  // Takes a record's zero-terminated text of at most count units.
+  void assign(const uint16_t* text, std::size_t count);
+  // Writes the text and its zero into a record's buffer of count units (cut to fit).
+  void copyTo(uint16_t* out, std::size_t count) const;
+  // The text in 8 bits (characters above one byte read as '?').
+  std::string narrow() const;
+  bool operator==(const ParameterText& other) const;
+  bool operator!=(const ParameterText& other) const { return !(*this == other); }
+
+ private:
+  std::unique_ptr<uint16_t[]> units_;  // the length, then the characters; null when empty
+};
+
+// A parameter record's fields as the host keeps them: its texts at their own length, no
+// handle inside. The host builds the full record only when it hands out a memo.
+struct StoredRecord {
+  int32_t typeID = 0;
+  int16_t index = 0;
+  int16_t shape = 0;  // platform::kShapeScalar or kShapeArray
+  char name[32] = {};
+  int32_t dim1 = 0;
+  int32_t dim2 = 0;
+  int32_t flags = 0;
+  struct {
+    double real = 0;
+    ParameterText text;
+  } value;
+  ParameterText description;
+
+  // Takes a host record's fields (not an array's handle).
+  void take(const platform::HostParameterRecord& record);
+  // Fills a host record (zeroed first) with these fields; an array's handle stays null.
+  void fill(platform::HostParameterRecord& record) const;
+  // Field for field, numbers compared by their bytes (so a doubt answers false).
+  bool sameAs(const StoredRecord& other) const;
+};
+
+// A parameter as the host keeps it: the record's fields and an array's values.
 struct StoredParameter {
-  platform::HostParameterRecord record{};
+  StoredRecord record;
   std::vector<double> numbers;
   std::vector<std::string> texts;
 };
@@ -122,8 +175,22 @@ class ProjectModel {
   void clear();
   // Takes a project file's model (resolving library parts by name through library).
   void load(const ModelData& data);
-  // The model as the project file writes it.
-  ModelData save() const;
+  // An element of a project file made into the model's form, before the model takes it:
+  // the element (null for a kind the model does not keep) and the database it goes to.
+  struct StagedElement {
+    std::unique_ptr<HostElement> element;
+    platform::DatabaseRecord database{};
+  };
+  // The model's form of a file's element; needs nothing of the model's state, so a project's
+  // elements are made while its file is read.
+  StagedElement stage(const FileElement& element) const;
+  // Takes a project file's model whose elements are data's followed by staged, in order.
+  void load(const ModelData& data, std::vector<StagedElement> staged);
+  // The model as the project file writes it; without elements, the elements are left out
+  // (saveElements gives them one at a time).
+  ModelData save(bool withElements = true) const;
+  // Hands each element as the file writes it to write, in the order save lists them.
+  void saveElements(const std::function<void(const FileElement&)>& write) const;
   // Where notifications go (the host's element observer) and which new kinds are caught.
   void setNotifier(std::function<void(const platform::ElementNotifyRecord&)> notify) { notify_ = std::move(notify); }
   void setCaught(const std::vector<std::pair<int32_t, int32_t>>* caught) { caught_ = caught; }
@@ -187,6 +254,8 @@ class ProjectModel {
   std::vector<HostElement*> findById(const std::string& id);
   // Creates an element in database db from a record (header filled in) and its memo parts.
   HostElement& create(HostDatabase& db, const platform::ElementRecord& record);
+  // Takes element into database db as create does (its header filled in), with its parts.
+  HostElement& adopt(HostDatabase& db, std::unique_ptr<HostElement> element);
   // Marks a change of the element: a new modification stamp.
   void touch(HostElement& element);
   // Deletes the element (its index stays used).

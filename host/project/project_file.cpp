@@ -7,11 +7,13 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "host/files/file_library.h"
@@ -199,9 +201,46 @@ std::string parseProblem(const Json::parse_error& e) {
 
 std::string keyName(const std::string& key) { return "\"" + key + "\""; }
 
-// Reads the sections of a parsed file; problem names the first thing refused.
+// Reads the sections of a parsed file; problem names the first thing refused. The elements
+// are read one at a time while the text is parsed (parsed() is the parser's callback), so
+// that the whole list never stands as a document: each goes to the sink as it is read, or
+// without one into the model.
 class Reader {
  public:
+  explicit Reader(const ElementSink& sink) : sink_(sink) {}
+
+  // The parser's callback: takes each finished value of the top-level "elements" array and
+  // drops it from the document. Answers whether the parser keeps the value.
+  bool parsed(int depth, Json::parse_event_t event, Json& value) {
+    if (depth == 1 && event == Json::parse_event_t::key) {
+      inElements_ = false;
+      elementsKey_ = value.is_string() && value.get_ref<const std::string&>() == "elements";
+      if (elementsKey_) ++elementLists_;
+      return true;
+    }
+    if (depth == 1 && event == Json::parse_event_t::array_start) {
+      inElements_ = elementsKey_;
+      return true;
+    }
+    if (depth == 1 && event == Json::parse_event_t::array_end) {
+      inElements_ = false;
+      return true;
+    }
+    if (depth != 2 || !inElements_ ||
+        (event != Json::parse_event_t::object_end && event != Json::parse_event_t::array_end &&
+         event != Json::parse_event_t::value))
+      return true;
+    // Past a refused element the rest are only parsed, for the text's own errors.
+    const std::size_t at = elementCount_++;
+    if (!elementFailed_ && !element(value, at)) {
+      elementFailed_ = true;
+      elementFailedAt_ = at;
+      elementProblem_ = problem_;
+      problem_.clear();
+    }
+    return false;
+  }
+
   bool read(const Json& root, ProjectData& data) {
     if (!root.is_object()) return refuse("the top level must be an object");
     auto format = root.find("format");
@@ -460,8 +499,7 @@ class Reader {
       m.groups.push_back(group);
     }
     if (!array(root, "elements", "", list)) return false;
-    for (std::size_t i = 0; list && i < list->size(); ++i)
-      if (!element((*list)[i], i, m)) return false;
+    if (list && !streamedElements(m)) return false;
     if (!groupsFit(m)) return false;
     out = std::move(m);
     return true;
@@ -480,8 +518,8 @@ class Reader {
       if (!seen.emplace(g, "groups[" + std::to_string(i) + "]").second) return refuse("GUID " + m.groups[i].guid + " is used twice");
       parent[g] = upper(m.groups[i].group);
     }
-    for (std::size_t i = 0; i < m.elements.size(); ++i)
-      if (!seen.emplace(upper(m.elements[i].guid), "").second) return refuse("GUID " + m.elements[i].guid + " is used twice");
+    for (const Link& e : links_)
+      if (!seen.emplace(upper(e.guid), "").second) return refuse("GUID " + e.guid + " is used twice");
     for (std::size_t i = 0; i < m.groups.size(); ++i) {
       std::string at = upper(m.groups[i].guid);
       for (std::size_t depth = 0; !parent[at].empty(); ++depth) {
@@ -490,11 +528,30 @@ class Reader {
         at = parent[at];
       }
     }
-    for (std::size_t i = 0; i < m.elements.size(); ++i) {
-      const std::string& g = m.elements[i].group;
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+      const std::string& g = links_[i].group;
       if (!g.empty() && !parent.count(upper(g)))
-        return refuse("elements[" + std::to_string(i) + "] (" + m.elements[i].guid + "): no group " + g);
+        return refuse("elements[" + std::to_string(i) + "] (" + links_[i].guid + "): no group " + g);
     }
+    return true;
+  }
+
+  // The elements read while parsing: the first refusal in file order (an element in a
+  // database the file does not list counts where that element stands), else the elements.
+  bool streamedElements(ModelData& m) {
+    if (elementLists_ > 1) return refuse("\"elements\" is given twice");
+    std::set<std::pair<int32_t, int32_t>> known;
+    for (const auto& d : m.databases) {
+      DatabaseName dn;
+      if (parseDatabaseText(d.kind + " " + std::to_string(d.index), dn)) known.emplace(dn.kind, dn.index);
+    }
+    for (const Placed& p : placed_) {
+      if (elementFailed_ && p.at > elementFailedAt_) break;
+      if (!known.count({p.database.kind, p.database.index}))
+        return refuse(p.name + ": no database " + Json(p.text).dump() + " in \"databases\"");
+    }
+    if (elementFailed_) return refuse(elementProblem_);
+    m.elements = std::move(elements_);
     return true;
   }
 
@@ -531,7 +588,7 @@ class Reader {
     return true;
   }
 
-  bool element(const Json& e, std::size_t i, ModelData& m) {
+  bool element(const Json& e, std::size_t i) {
     std::string where = "elements[" + std::to_string(i) + "]";
     if (!e.is_object()) return wrongType(where, "an object");
     FileElement fe;
@@ -555,15 +612,8 @@ class Reader {
     fe.variation = uint32_t(variation);
     DatabaseName db;
     if (!parseDatabaseText(fe.database, db)) return refuse(name + ": no database " + Json(fe.database).dump());
-    if (db.kind != 1 && db.kind != 4) {
-      bool known = false;
-      for (const auto& d : m.databases) {
-        DatabaseName dn;
-        known = known || (parseDatabaseText(d.kind + " " + std::to_string(d.index), dn) && dn.kind == db.kind &&
-                          dn.index == db.index);
-      }
-      if (!known) return refuse(name + ": no database " + Json(fe.database).dump() + " in \"databases\"");
-    }
+    // Whether the file lists the database is known once the whole file is read.
+    if (db.kind != 1 && db.kind != 4) placed_.push_back({i, name, fe.database, db});
     std::vector<std::string> fields = elementRecordFields(typeID);
     auto record = e.find("record");
     if (record != e.end()) {
@@ -616,7 +666,9 @@ class Reader {
       if (fe.userData.empty()) return refuse(name + ": \"userData.data\" is empty");
       fe.hasUserData = true;
     }
-    m.elements.push_back(std::move(fe));
+    links_.push_back({fe.guid, fe.group});
+    if (sink_) sink_(std::move(fe));
+    else elements_.push_back(std::move(fe));
     return true;
   }
 
@@ -707,7 +759,31 @@ class Reader {
     return true;
   }
 
+  // An element's GUID and group, for the check of the groups.
+  struct Link {
+    std::string guid;
+    std::string group;
+  };
+  // An element in a database other than the plan and the 3D model.
+  struct Placed {
+    std::size_t at;
+    std::string name;  // as messages name the element
+    std::string text;  // the database as the file names it
+    DatabaseName database;
+  };
+
   std::string problem_;
+  const ElementSink& sink_;
+  std::vector<FileElement> elements_;  // without a sink
+  std::vector<Link> links_;
+  std::vector<Placed> placed_;
+  bool elementsKey_ = false;   // the top-level key last read is "elements"
+  bool inElements_ = false;    // the parser is inside its array
+  int elementLists_ = 0;
+  std::size_t elementCount_ = 0;
+  bool elementFailed_ = false;
+  std::size_t elementFailedAt_ = 0;
+  std::string elementProblem_;
 };
 
 
@@ -742,6 +818,8 @@ nlohmann::ordered_json parameterJson(const FileParameter& p) {
   }
   return pj;
 }
+
+nlohmann::ordered_json elementJson(const FileElement& e);
 
 // The model sections of a file.
 void writeModel(const ModelData& m, nlohmann::ordered_json& root) {
@@ -784,45 +862,49 @@ void writeModel(const ModelData& m, nlohmann::ordered_json& root) {
     root["groups"].push_back(j);
   }
   root["elements"] = OJ::array();
-  for (const auto& e : m.elements) {
-    OJ j{{"guid", e.guid}, {"kind", e.kind}};
-    if (e.variation) j["variation"] = int32_t(e.variation);
-    j["layer"] = e.layer;
-    j["storey"] = e.storey;
-    j["database"] = e.database;
-    if (!e.group.empty()) j["group"] = e.group;
-    if (e.locked) j["locked"] = true;
-    if (!e.id.empty()) j["id"] = e.id;
-    if (!e.libraryPart.empty()) j["libraryPart"] = e.libraryPart;
-    j["record"] = OJ::object();
-    for (const auto& f : e.record) j["record"][f.first] = f.second;
-    if (!e.parameters.empty()) {
-      j["parameters"] = OJ::array();
-      for (const auto& p : e.parameters) j["parameters"].push_back(parameterJson(p));
-    }
-    if (e.hasPolygon) {
-      OJ contours = OJ::array();
-      for (const auto& c : e.polygon.contours) {
-        OJ contour = OJ::array();
-        for (const auto& v : c) {
-          if (v.arc != 0.0) contour.push_back(OJ::array({v.x, v.y, v.arc}));
-          else contour.push_back(OJ::array({v.x, v.y}));
-        }
-        contours.push_back(contour);
-      }
-      j["polygon"] = OJ{{"closed", e.polygon.closed}, {"contours", contours}};
-    }
-    if (e.kind == "text") j["text"] = e.text;
-    if (!e.target.empty()) j["target"] = e.target;
-    if (e.hasUserData && !e.userData.empty()) {
-      bool textual = isUtf8(e.userData);
-      OJ u{{"encoding", textual ? "text" : "base64"}, {"data", textual ? e.userData : toBase64(e.userData)}};
-      if (e.userValue) u["value"] = e.userValue;
-      if (e.userFlags) u["flags"] = e.userFlags;
-      j["userData"] = u;
-    }
-    root["elements"].push_back(j);
+  for (const auto& e : m.elements) root["elements"].push_back(elementJson(e));
+}
+
+// An element as the file writes it.
+nlohmann::ordered_json elementJson(const FileElement& e) {
+  using OJ = nlohmann::ordered_json;
+  OJ j{{"guid", e.guid}, {"kind", e.kind}};
+  if (e.variation) j["variation"] = int32_t(e.variation);
+  j["layer"] = e.layer;
+  j["storey"] = e.storey;
+  j["database"] = e.database;
+  if (!e.group.empty()) j["group"] = e.group;
+  if (e.locked) j["locked"] = true;
+  if (!e.id.empty()) j["id"] = e.id;
+  if (!e.libraryPart.empty()) j["libraryPart"] = e.libraryPart;
+  j["record"] = OJ::object();
+  for (const auto& f : e.record) j["record"][f.first] = f.second;
+  if (!e.parameters.empty()) {
+    j["parameters"] = OJ::array();
+    for (const auto& p : e.parameters) j["parameters"].push_back(parameterJson(p));
   }
+  if (e.hasPolygon) {
+    OJ contours = OJ::array();
+    for (const auto& c : e.polygon.contours) {
+      OJ contour = OJ::array();
+      for (const auto& v : c) {
+        if (v.arc != 0.0) contour.push_back(OJ::array({v.x, v.y, v.arc}));
+        else contour.push_back(OJ::array({v.x, v.y}));
+      }
+      contours.push_back(contour);
+    }
+    j["polygon"] = OJ{{"closed", e.polygon.closed}, {"contours", contours}};
+  }
+  if (e.kind == "text") j["text"] = e.text;
+  if (!e.target.empty()) j["target"] = e.target;
+  if (e.hasUserData && !e.userData.empty()) {
+    bool textual = isUtf8(e.userData);
+    OJ u{{"encoding", textual ? "text" : "base64"}, {"data", textual ? e.userData : toBase64(e.userData)}};
+    if (e.userValue) u["value"] = e.userValue;
+    if (e.userFlags) u["flags"] = e.userFlags;
+    j["userData"] = u;
+  }
+  return j;
 }
 
 std::string modelText(const ModelData& model) {
@@ -857,14 +939,17 @@ bool workingUnitsOf(const std::string& name, WorkingUnits& units) {
   return true;
 }
 
-bool parseProject(const std::string& text, const std::string& source, ProjectData& data, std::string& error) {
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    error = source + ": the file is empty";
-    return false;
-  }
+namespace {
+
+// Parses input (text, or a file's stream read as it goes) as a project file.
+template <typename Input>
+bool parseInput(Input&& input, const std::string& source, ProjectData& data, std::string& error,
+                const ElementSink& sink) {
   try {
-    Json root = Json::parse(text);
-    Reader reader;
+    Reader reader(sink);
+    Json root = Json::parse(std::forward<Input>(input), [&reader](int depth, Json::parse_event_t event, Json& value) {
+      return reader.parsed(depth, event, value);
+    });
     ProjectData read;
     if (!reader.read(root, read)) {
       error = source + ": " + reader.problem();
@@ -883,7 +968,20 @@ bool parseProject(const std::string& text, const std::string& source, ProjectDat
   return false;
 }
 
-bool serialiseProject(const ProjectData& data, std::string& text, std::string& error) {
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+bool parseProject(const std::string& text, const std::string& source, ProjectData& data, std::string& error,
+                  const ElementSink& sink) {
+  if (std::all_of(text.begin(), text.end(), blank)) {
+    error = source + ": the file is empty";
+    return false;
+  }
+  return parseInput(text, source, data, error, sink);
+}
+
+bool serialiseProject(const ProjectData& data, std::string& text, std::string& error, const ElementSource& more) {
   for (std::size_t i = 0; i < data.libraryFolders.size(); ++i) {
     if (!isUtf8(data.libraryFolders[i])) {
       error = "library folder " + std::to_string(i + 1) + " is not UTF-8 text";
@@ -908,14 +1006,42 @@ bool serialiseProject(const ProjectData& data, std::string& text, std::string& e
       root["moduleData"]["encoding"] = textual ? "text" : "base64";
       root["moduleData"]["data"] = textual ? data.moduleData : toBase64(data.moduleData);
     }
-    for (std::size_t i = 0; i < data.model.elements.size(); ++i)
-      if (!isUtf8(data.model.elements[i].libraryPart) || !isUtf8(data.model.elements[i].id) ||
-          !isUtf8(data.model.elements[i].text)) {
-        error = "element " + data.model.elements[i].guid + " holds text that is not UTF-8";
-        return false;
+    ModelData sections;
+    sections.currentStorey = data.model.currentStorey;
+    sections.zoomed = data.model.zoomed;
+    std::copy(std::begin(data.model.zoom), std::end(data.model.zoom), sections.zoom);
+    sections.storeys = data.model.storeys;
+    sections.layers = data.model.layers;
+    sections.attributes = data.model.attributes;
+    sections.databases = data.model.databases;
+    sections.groups = data.model.groups;
+    writeModel(sections, root);
+    root.erase("elements");
+    // Indented only where a person reads the file: the top-level keys, one to a line.
+    std::string out = "{\n";
+    for (auto it = root.begin(); it != root.end(); ++it)
+      out += "  " + nlohmann::ordered_json(it.key()).dump() + ": " + it.value().dump() + ",\n";
+    out += "  \"elements\": [";
+    bool first = true;
+    std::string refused;
+    auto write = [&](const FileElement& e) {
+      if (!refused.empty()) return;
+      if (!isUtf8(e.libraryPart) || !isUtf8(e.id) || !isUtf8(e.text)) {
+        refused = "element " + e.guid + " holds text that is not UTF-8";
+        return;
       }
-    writeModel(data.model, root);
-    text = root.dump(2) + "\n";
+      out += first ? "\n" : ",\n";
+      out += elementJson(e).dump();
+      first = false;
+    };
+    for (const FileElement& e : data.model.elements) write(e);
+    if (more) more(write);
+    if (!refused.empty()) {
+      error = refused;
+      return false;
+    }
+    out += first ? "]\n}\n" : "\n  ]\n}\n";
+    text.swap(out);
     return true;
   } catch (const std::exception& e) {
     error = e.what();
@@ -923,7 +1049,7 @@ bool serialiseProject(const ProjectData& data, std::string& text, std::string& e
   }
 }
 
-bool readProjectFile(const std::string& path, ProjectData& data, std::string& error) {
+bool readProjectFile(const std::string& path, ProjectData& data, std::string& error, const ElementSink& sink) {
   std::string native = FileLibrary::nativePath(path);
   struct stat st;
   if (::stat(native.c_str(), &st) != 0) {
@@ -934,28 +1060,35 @@ bool readProjectFile(const std::string& path, ProjectData& data, std::string& er
     error = path + ": is a folder, not a project file";
     return false;
   }
-  std::FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) {
+  // The file is parsed as it is read: its text never stands whole in memory beside the model.
+  std::ifstream in(native, std::ios::binary);
+  if (!in) {
     error = path + ": cannot read the file (" + systemError(errno) + ")";
     return false;
   }
-  std::string text;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  bool failed = std::ferror(f) != 0;
-  int readError = errno;
-  std::fclose(f);
-  if (failed) {
-    error = path + ": cannot read the file (" + systemError(readError) + ")";
+  char c = ' ';
+  while (blank(c) && in.get(c)) {
+  }
+  if (in.bad()) {
+    error = path + ": cannot read the file (" + systemError(errno) + ")";
     return false;
   }
-  return parseProject(text, path, data, error);
+  if (blank(c)) {
+    error = path + ": the file is empty";
+    return false;
+  }
+  in.clear();
+  in.seekg(0);
+  if (parseInput(in, path, data, error, sink)) return true;
+  // What the parser took for the end of the text may be a failed read.
+  if (in.bad()) error = path + ": cannot read the file (" + systemError(errno) + ")";
+  return false;
 }
 
-bool writeProjectFile(const std::string& path, const ProjectData& data, std::string& error, bool replaceReadOnly) {
+bool writeProjectFile(const std::string& path, const ProjectData& data, std::string& error, bool replaceReadOnly,
+                      const ElementSource& more) {
   std::string text;
-  if (!serialiseProject(data, text, error)) {
+  if (!serialiseProject(data, text, error, more)) {
     error = path + ": cannot write the project: " + error;
     return false;
   }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -220,26 +221,38 @@ bool operator==(const ProjectData& a, const ProjectData& b);
 // U+10FFFF), which is what the file's JSON strings can carry.
 bool isUtf8(const std::string& text);
 
-// Parses project text; source names it in messages ("x.trestlar: line 3, column 5: ...").
-// False with error set and data unchanged when the text is refused; never throws.
-bool parseProject(const std::string& text, const std::string& source, ProjectData& data, std::string& error);
+// Takes each element of a file as it is read, in file order, in place of ModelData::elements
+// (a large project's elements then never stand all at once as file elements). A file that is
+// refused after some elements went out is refused all the same: the receiver drops them.
+using ElementSink = std::function<void(FileElement&&)>;
+// Hands each element to write, in order, to the function it is given, after those of
+// ModelData::elements (so that a large model is written without a copy of it as file elements).
+using ElementSource = std::function<void(const std::function<void(const FileElement&)>& write)>;
 
-// The file text of data (indented JSON ending in a line feed). Module data that is not UTF-8
-// text is written as base64. False with error set when data holds text JSON cannot carry
-// (a library folder that is not UTF-8).
-bool serialiseProject(const ProjectData& data, std::string& text, std::string& error);
+// Parses project text; source names it in messages ("x.trestlar: line 3, column 5: ...").
+// False with error set and data unchanged when the text is refused; never throws. With a
+// sink, the elements go there as they are read.
+bool parseProject(const std::string& text, const std::string& source, ProjectData& data, std::string& error,
+                  const ElementSink& sink = {});
+
+// The file text of data: each top-level key on a line of its own, its value compact, and the
+// elements one to a line; a line feed ends it. Module data that is not UTF-8 text is written
+// as base64. False with error set when data holds text JSON cannot carry (a library folder or
+// an element's text that is not UTF-8). more gives elements beyond data's.
+bool serialiseProject(const ProjectData& data, std::string& text, std::string& error,
+                      const ElementSource& more = {});
 
 // Reads and parses the project file at path; false with error naming the file and the
-// problem, data unchanged.
-bool readProjectFile(const std::string& path, ProjectData& data, std::string& error);
+// problem, data unchanged. With a sink, the elements go there as they are read.
+bool readProjectFile(const std::string& path, ProjectData& data, std::string& error, const ElementSink& sink = {});
 
-// Writes data to path: the text goes to a new file in the same folder, which then replaces
-// path, so a failed write leaves whatever was at path untouched. Only a regular file is
-// replaced (through links, the file they lead to), and a read-only one only when
-// replaceReadOnly; an existing file keeps its permissions. False with error naming the file
-// and the reason.
+// Writes data (and more's elements) to path: the text goes to a new file in the same folder,
+// which then replaces path, so a failed write leaves whatever was at path untouched. Only a
+// regular file is replaced (through links, the file they lead to), and a read-only one only
+// when replaceReadOnly; an existing file keeps its permissions. False with error naming the
+// file and the reason.
 bool writeProjectFile(const std::string& path, const ProjectData& data, std::string& error,
-                      bool replaceReadOnly = false);
+                      bool replaceReadOnly = false, const ElementSource& more = {});
 
 // A library folder as written in the project file at projectPath, resolved: absolute folders
 // unchanged, relative ones joined to the project file's folder. Takes '/' and '\' as

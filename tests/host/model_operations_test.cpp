@@ -237,7 +237,7 @@ TEST_F(ModelOperationsTest, AttributesAndDatabaseNumbersAreKeptInTheProjectFile)
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\"zoneCategory\""), std::string::npos);
-  EXPECT_NE(text.find("\"number\": 3"), std::string::npos);
+  EXPECT_NE(text.find("\"number\":3"), std::string::npos);
   ASSERT_TRUE(host_.openProject(path, error)) << error;
   const standin::StoredAttribute* zoneBack = model().storedAttribute(platform::kAttrZoneCategory, 256);
   ASSERT_NE(zoneBack, nullptr);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -115,7 +116,7 @@ TEST_F(ProjectFileTest, AWrittenFileReadsBackKeepsItsPermissionsAndListsFormatAn
   ProjectData back;
   ASSERT_TRUE(standin::readProjectFile(file, back, error)) << error;
   EXPECT_TRUE(back == sample());
-  EXPECT_EQ(readFile(file).rfind("{\n  \"format\": \"trestlar-project\",\n  \"version\": 2,\n  \"settings\": {", 0), 0u)
+  EXPECT_EQ(readFile(file).rfind("{\n  \"format\": \"trestlar-project\",\n  \"version\": 2,\n  \"settings\": {\"", 0), 0u)
       << readFile(file);
   struct stat st;
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -185,6 +186,8 @@ TEST_F(ProjectFileTest, FixturesReadWithDefaultsAndUnknownKeysIgnored) {
 }
 
 const std::string kHead = R"({"format": "trestlar-project", "version": 1, )";
+const std::string kGuidA = "54524553-0000-4000-0000-00000000000A";
+const std::string kGuidB = "54524553-0000-4000-0000-00000000000B";
 const std::string kSettings = R"("settings": {"workingUnits": "metric"})";
 
 TEST_F(ProjectFileTest, BadFilesAreRefusedNamingTheFileAndTheProblemAndStayUntouched) {
@@ -232,6 +235,16 @@ TEST_F(ProjectFileTest, BadFilesAreRefusedNamingTheFileAndTheProblemAndStayUntou
        "\"moduleData.data\" is not valid base64"},
       {kHead + kSettings + R"(, "moduleData": {"encoding": "base64", "data": "ab=c"}})",
        "\"moduleData.data\" is not valid base64"},
+      {kHead + kSettings + R"(, "elements": [], "elements": []})", "\"elements\" is given twice"},
+      // The first refusal in file order, though the databases are known only at the end.
+      {kHead + kSettings + R"(, "elements": [{"guid": ")" + kGuidA + R"(", "kind": "line", "database": "section 3"},
+         {"guid": ")" + kGuidB + R"(", "kind": "teapot"}], "databases": []})",
+       "elements[0] (line 54524553-0000-4000-0000-00000000000A): no database \"section 3\" in \"databases\""},
+      {kHead + kSettings + R"(, "elements": [{"guid": ")" + kGuidB + R"(", "kind": "teapot"},
+         {"guid": ")" + kGuidA + R"(", "kind": "line", "database": "section 3"}]})",
+       "elements[0] (teapot 54524553-0000-4000-0000-00000000000B): unknown kind \"teapot\""},
+      {kHead + kSettings + R"(, "elements": [{"guid": ")" + kGuidA + R"(", "kind": "line"}, 7]})",
+       "\"elements[1]\" must be an object"},
   };
   // A host with a project open: a refused open must leave it as it is.
   standin::Host host;
@@ -249,6 +262,38 @@ TEST_F(ProjectFileTest, BadFilesAreRefusedNamingTheFileAndTheProblemAndStayUntou
     EXPECT_EQ(host.projectPath(), "");
     EXPECT_EQ(host.moduleData(), "<open/>");
   }
+}
+
+TEST_F(ProjectFileTest, ElementsGoToTheSinkInFileOrderWhereverTheirDatabasesAreListed) {
+  const std::string text = kHead + kSettings + R"(, "elements": [
+      {"guid": ")" + kGuidB + R"(", "kind": "line", "database": "section 1", "id": "second"},
+      {"guid": ")" + kGuidA + R"(", "kind": "line", "id": "first"}],
+    "databases": [{"kind": "section", "index": 1, "name": "A-A", "cut": [0, 0, 1, 0]}]})";
+  std::vector<std::string> ids;
+  auto sink = [&ids](standin::FileElement&& e) { ids.push_back(e.id); };
+  ProjectData streamed, whole;
+  std::string error;
+  ASSERT_TRUE(standin::parseProject(text, "x.trestlar", streamed, error, sink)) << error;
+  EXPECT_EQ(ids, (std::vector<std::string>{"second", "first"}));
+  EXPECT_TRUE(streamed.model.elements.empty());
+  ASSERT_TRUE(standin::parseProject(text, "x.trestlar", whole, error)) << error;
+  ASSERT_EQ(whole.model.elements.size(), 2u);
+  EXPECT_EQ(whole.model.elements[0].database, "section 1");
+  EXPECT_EQ(whole.model.elements[1].id, "first");
+
+  // Written from a source, the elements follow data's own, one to a line.
+  ProjectData head = whole;
+  head.model.elements.resize(1);
+  std::vector<standin::FileElement> rest(whole.model.elements.begin() + 1, whole.model.elements.end());
+  auto source = [&rest](const std::function<void(const standin::FileElement&)>& write) {
+    for (const auto& e : rest) write(e);
+  };
+  std::string sourced, written;
+  ASSERT_TRUE(standin::serialiseProject(head, sourced, error, source)) << error;
+  ASSERT_TRUE(standin::serialiseProject(whole, written, error)) << error;
+  EXPECT_EQ(sourced, written);
+  EXPECT_NE(written.find("\"elements\": [\n{\"guid\":\"" + kGuidB + "\""), std::string::npos) << written;
+  EXPECT_NE(written.find("},\n{\"guid\":\"" + kGuidA + "\""), std::string::npos) << written;
 }
 
 TEST_F(ProjectFileTest, FilesThatCannotBeReadAreRefusedWithTheReason) {
