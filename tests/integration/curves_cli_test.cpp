@@ -212,4 +212,27 @@ TEST_F(CurvesCli, ACurveFromClicksOnALineIsRefused) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(CurvesCli, InAnElevationTheBendLiesInTheViewsPlane) {
+  const std::string placed = dir_ + "/placed.trestlar", out = dir_ + "/out.trestlar";
+  ASSERT_EQ(run("place tool Round 20 -0.5 length=4 profWide=0.2 profDeep=0.2 as=p\n", placed).status, 0);
+  // An elevation looking north along y = -1, showing the round by a proxy.
+  json p = json::parse(readFile(placed));
+  p["databases"] = json::array({{{"kind", "elevation"}, {"index", 1}, {"name", "South"}, {"cut", {-1, -1, 29, -1}},
+                                 {"angle", kPi / 2}}});
+  p["elements"].push_back({{"guid", "54524553-0000-4000-0000-0000000000F1"},
+                           {"kind", "proxy"},
+                           {"database", "elevation 1"},
+                           {"target", added(placed)["guid"]},
+                           {"record", {{"h", 21}, {"v", 0}}}});
+  std::ofstream(placed) << p.dump();
+  // Half-way along, 0.4 m above its axis (0.1 m up).
+  const std::string file = write("view.txt", "view South\npick 54524553-0000-4000-0000-0000000000F1\npoint 23 0.5\n"
+                                             "menu Framing/Tools/Bend\n");
+  testing_support::CliRun r = trestlar("run " + placed + " " + file + " -o " + out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json round = added(out);
+  EXPECT_NEAR(savedParameter(round, "hPath"), 0, 1e-9);
+  EXPECT_NEAR(savedParameter(round, "vPath"), 0.4, 1e-9);
+}
+
 }  // namespace

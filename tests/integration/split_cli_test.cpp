@@ -3,6 +3,7 @@
 // refusals, and cuts taken off again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +245,36 @@ TEST_F(SplitCli, RemoveCutsAfterASplitKeepsThePortionsLength) {
     EXPECT_EQ(savedParameter(tie, "numCuts"), kept ? 0 : 2);
     EXPECT_NEAR(savedParameter(tie, "roundLen"), 2.5, 1e-9);
   }
+}
+
+TEST_F(SplitCli, APlainObjectIsUpgradedAndSplitAlongItsOwnLength) {
+  // The workshop's bracket, a plain 0.6 m bar: it keeps its length, each half cut at the line.
+  fs::copy_file(std::string(TRESTLAR_SOURCE_DIR) + "/examples/workshop.trestlar", dir_ + "/workshop.trestlar");
+  fs::copy(std::string(TRESTLAR_SOURCE_DIR) + "/examples/parts", dir_ + "/parts", fs::copy_options::recursive);
+  const std::string out = dir_ + "/out.trestlar";
+  testing_support::CliRun r = run(dir_ + "/workshop.trestlar",
+                                  "place object Bracket 2 0 as=bracket\npick bracket\npoint 2.3 -1\npoint 2.3 1\npoint 2 0\n"
+                                  "menu Framing/Tools/Split\n",
+                                  out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<json> halves;
+  const json saved = project(out);
+  for (const json& e : saved["elements"])
+    if (e.value("libraryPart", std::string()) == "Bracket") halves.push_back(e);
+  ASSERT_EQ(halves.size(), 2u);
+  double lowest = 10, highest = -10;
+  for (const json& half : halves) {
+    EXPECT_EQ(savedParameter(half, "lunvik_cutCount"), 1);
+    EXPECT_NEAR(savedParameter(half, "A"), 0.6, 1e-12);
+    standin::Vec3 low, high;
+    ASSERT_TRUE(savedBodyBox(out, half["guid"], low, high));
+    // One half ends at the cut, the other starts there.
+    EXPECT_TRUE(std::fabs(high.x - 2.3) < 1e-9 || std::fabs(low.x - 2.3) < 1e-9) << low.x << " " << high.x;
+    lowest = std::min(lowest, low.x);
+    highest = std::max(highest, high.x);
+  }
+  EXPECT_NEAR(lowest, 2, 1e-9);
+  EXPECT_NEAR(highest, 2.6, 1e-9);
 }
 
 }  // namespace
