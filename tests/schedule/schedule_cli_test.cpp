@@ -101,12 +101,12 @@ TEST(ScheduleCli, SelectionWithoutAScheduledMemberIsAnError) {
 // The sample in other working units: a copy naming them, its library given by full path.
 std::string sampleIn(const std::string& units) {
   std::string text = readFile(std::string(TRESTLAR_SOURCE_DIR) + "/examples/barn.trestlar");
-  const std::string metric = "\"workingUnits\": \"metric\"", folder = "\"library\"\n";
+  const std::string metric = "\"workingUnits\":\"metric\"", folder = "\"folders\":[\"library\"]";
   std::size_t at = text.find(metric);
   std::size_t lib = text.find(folder);
   if (at == std::string::npos || lib == std::string::npos) return "";
-  text.replace(lib, folder.size(), "\"" + std::string(TRESTLAR_SOURCE_DIR) + "/examples/library\"\n");
-  text.replace(at, metric.size(), "\"workingUnits\": \"" + units + "\"");
+  text.replace(lib, folder.size(), "\"folders\":[\"" + std::string(TRESTLAR_SOURCE_DIR) + "/examples/library\"]");
+  text.replace(at, metric.size(), "\"workingUnits\":\"" + units + "\"");
   std::string path = temp(units + ".trestlar");
   std::ofstream(path, std::ios::binary) << text;
   return path;
