@@ -31,8 +31,11 @@
 #include "tools/bend_profile.h"
 #include "tools/curve_tool.h"
 #include "tools/remove_cuts_tool.h"
+#include "tools/offset_end_tool.h"
 #include "tools/rotate_tool.h"
+#include "tools/set_display_order.h"
 #include "tools/split_tool.h"
+#include "tools/update_spots_tool.h"
 
 namespace varnholt {
 
@@ -145,6 +148,9 @@ void VarnholtAddon::setup() {
   tools.push_back(new InsertEqualCurveTool());
   tools.push_back(new InsertUnequalCurveTool());
   tools.push_back(new BendProfile());
+  tools.push_back(new OffsetEndTool());
+  tools.push_back(new UpdateSpotsTool());
+  tools.push_back(new SetDisplayOrder());
   tools.push_back(new NewAssembly());
   tools.push_back(new UpdateAssembly());
   tools.push_back(new DetachAssembly());

@@ -13,6 +13,7 @@
 #include "runtime/environment.h"
 #include "schedule/timber_list.h"
 #include "timber/framing_member.h"
+#include "tools/click_plane.h"
 #include "tools/curve_tool.h"
 #include "tools/edit_locks.h"
 #include "tools/split_tool.h"
@@ -36,51 +37,6 @@ constexpr int32_t kTooTightError = 64;
 constexpr int32_t kUndoName = 45;
 constexpr double kNearEnd = 0.001;
 
-// The plane the clicks are given in: the plan (x, y; depth z), or a section or elevation
-// (along its cut line, up; depth square to it).
-class ClickPlane {
- public:
-  explicit ClickPlane(lunvik::Drawing& drawing) : view_(dynamic_cast<lunvik::CutPlane*>(&drawing)) {}
-  // False when a view's cut line does not read.
-  bool read() {
-    if (!view_) return true;
-    CadPoint end;
-    double angle = 0;
-    if (!view_->cutLine(begin_, end, angle)) return false;
-    const Vector3 along(end - begin_);
-    if (std::hypot(along.x, along.y) <= kTolerance) return false;
-    depth_ = Vector3(-along.y, along.x, 0).unit();
-    return true;
-  }
-  // A model point as (along, up, depth).
-  bool toPlane(const CadPoint& model, CadPoint& out) const {
-    if (!view_) {
-      out = model;
-      return true;
-    }
-    double h = 0, v = 0;
-    if (!view_->toView(model, h, v)) return false;
-    out = CadPoint(h, v, Vector3(model - begin_).dot(depth_));
-    return true;
-  }
-  bool toModel(const CadPoint& p, CadPoint& out) const {
-    if (!view_) {
-      out = p;
-      return true;
-    }
-    CadPoint on;
-    if (!view_->toModel(p.getX(), p.getY(), on)) return false;
-    out = on + (depth_ * p.getZ()).toPoint();
-    return true;
-  }
-  lunvik::CutPlane* view() const { return view_; }
-
- private:
-  lunvik::CutPlane* view_;
-  CadPoint begin_;
-  Vector3 depth_;
-};
-
 // The point of a half circle over start -> end, on its left (side +1) or right (side -1).
 CadPoint halfCircle(const CadPoint& start, const CadPoint& end, double side) {
   const CadPoint mid((start.getX() + end.getX()) / 2, (start.getY() + end.getY()) / 2, 0);
@@ -97,12 +53,6 @@ bool near(const CadPoint& a, const CadPoint& b) {
 CadPoint arcMiddle(const CadArc& arc) {
   const double a = arc.startAngle() + arc.sweep() / 2;
   return arc.centre() + CadPoint(arc.radius() * std::cos(a), arc.radius() * std::sin(a), 0);
-}
-
-// v turned about z by a, then about y by b (right-handed).
-Vector3 turned(const Vector3& v, double a, double b) {
-  const Vector3 z(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a), v.z);
-  return Vector3(z.x * std::cos(b) + z.z * std::sin(b), z.y, -z.x * std::sin(b) + z.z * std::cos(b));
 }
 
 }  // namespace
@@ -202,10 +152,7 @@ bool BendProfile::run(lunvik::Drawing& drawing) {
   if (!clicks.toModel(middle, bentMiddle)) return false;
   // Into the reference's chord frame: the chord from its start to the middle along +x.
   const Vector3 chord = frame.toLocal(Vector3(mid - start)), bentLocal = frame.toLocal(Vector3(bentMiddle - start));
-  const double azimuth = std::atan2(chord.y, chord.x);
-  const Vector3 flatChord = turned(chord, -azimuth, 0);
-  const double elevation = std::atan2(flatChord.z, flatChord.x);
-  const Vector3 c = turned(chord, -azimuth, elevation), b = turned(bentLocal, -azimuth, elevation);
+  const Vector3 c = alongChord(chord, chord), b = alongChord(chord, bentLocal);
   const double newH = std::fabs(b.y - c.y) <= kTolerance ? 0.0 : b.y - c.y;
   const double newV = std::fabs(b.z - c.z) <= kTolerance ? 0.0 : b.z - c.z;
   const bool straight = newH == 0 && newV == 0;

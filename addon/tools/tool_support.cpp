@@ -32,6 +32,8 @@ bool WrittenMembers::store(Crafted& member, std::unique_ptr<Crafted> was) {
   return true;
 }
 
+void WrittenMembers::keep(std::unique_ptr<Crafted> was) { before_.push_back(std::move(was)); }
+
 void WrittenMembers::restore() {
   for (auto it = before_.rbegin(); it != before_.rend(); ++it) (*it)->store();
   before_.clear();

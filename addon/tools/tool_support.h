@@ -39,6 +39,8 @@ class WrittenMembers {
   ~WrittenMembers();
   // Stores member, keeping was; false when the host refused (the member is then as it was).
   bool store(Crafted& member, std::unique_ptr<Crafted> was);
+  // Keeps was for a member already written.
+  void keep(std::unique_ptr<Crafted> was);
   // Writes every member back as it was, the last first.
   void restore();
 

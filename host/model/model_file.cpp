@@ -256,6 +256,7 @@ ProjectModel::StagedElement ProjectModel::stage(const FileElement& fe) const {
   r.header.layer = int16_t(fe.layer);
   r.header.storey = int16_t(fe.storey);
   r.header.locked = fe.locked ? 1 : 0;
+  r.header.drawIndex = fe.drawOrder;
   parseGuid(fe.guid, r.header.guid);
   FieldSet fs = fieldsOf(typeID);
   for (const Field* f = fs.begin; f != fs.end; ++f) {
@@ -481,6 +482,7 @@ void ProjectModel::saveElements(const std::function<void(const FileElement&)>& w
         fe.database = databaseName(db->id);
         if (!platform::isZero(h.groupGuid)) fe.group = guidString(h.groupGuid);
         fe.locked = h.locked != 0;
+        fe.drawOrder = h.drawIndex;
         ElementRecord r = e->record;
         FieldSet fs = fieldsOf(h.typeID);
         for (const Field* f = fs.begin; f != fs.end; ++f) fe.record[f->name] = f->get(r);

@@ -600,7 +600,8 @@ class Reader {
     int32_t variation = 0;
     if (!whole(e, "variation", where, variation, INT32_MIN, INT32_MAX) || !whole(e, "layer", where, fe.layer, 1, 32767) ||
         !whole(e, "storey", where, fe.storey, -32768, 32767) || !text(e, "database", where, fe.database) ||
-        !guid(e, "group", where, fe.group, false) || !flag(e, "locked", where, fe.locked) || !text(e, "id", where, fe.id))
+        !guid(e, "group", where, fe.group, false) || !flag(e, "locked", where, fe.locked) || !text(e, "id", where, fe.id) ||
+        !whole(e, "drawOrder", where, fe.drawOrder, INT32_MIN, INT32_MAX))
       return false;
     auto v = e.find("variation");
     if (v != e.end() && v->is_string()) {
@@ -875,6 +876,7 @@ nlohmann::ordered_json elementJson(const FileElement& e) {
   j["database"] = e.database;
   if (!e.group.empty()) j["group"] = e.group;
   if (e.locked) j["locked"] = true;
+  if (e.drawOrder) j["drawOrder"] = e.drawOrder;
   if (!e.id.empty()) j["id"] = e.id;
   if (!e.libraryPart.empty()) j["libraryPart"] = e.libraryPart;
   j["record"] = OJ::object();

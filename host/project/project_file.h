@@ -147,6 +147,7 @@ struct FileElement {
   std::string database = "plan";  // "plan", "model" or "<kind> <index>" ("section 1")
   std::string group;             // the immediate group's GUID; empty when none
   bool locked = false;
+  int32_t drawOrder = 0;         // the host's drawing order: higher is drawn over lower
   std::map<std::string, double> record;  // the kind's record fields by name
   std::string id;
   std::string libraryPart;       // placed parts: the library part's name

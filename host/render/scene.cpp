@@ -111,8 +111,10 @@ std::vector<std::vector<PicturePoint>> contoursOf(const StoredPolygon& polygon, 
   return out;
 }
 
-// An item drawn among the bodies, at its depth (items of equal depth keep their order).
+// An item drawn among the bodies: in the plan in its element's drawing order first, then at
+// its depth (items of equal order and depth keep their order).
 struct Deep {
+  int32_t order = 0;
   double depth = 0;
   PictureItem item;
 };
@@ -334,6 +336,7 @@ class SceneBuilder {
           if (projection.toward(normal) <= 1e-9) continue;
           const std::vector<int32_t>& loop = body->faces[f];
           Deep deep;
+          deep.order = drawingOrder(*p.element);
           PictureItem& item = deep.item;
           item.shape = PictureItem::Shape::Polygon;
           item.role = PictureRole::Face;
@@ -354,14 +357,23 @@ class SceneBuilder {
         }
       }
     }
-    std::stable_sort(deep_.begin(), deep_.end(), [](const Deep& a, const Deep& b) { return a.depth < b.depth; });
+    std::stable_sort(deep_.begin(), deep_.end(), [](const Deep& a, const Deep& b) {
+      return a.order != b.order ? a.order < b.order : a.depth < b.depth;
+    });
     for (Deep& d : deep_) picture_.add(std::move(d.item));
     deep_.clear();
+  }
+
+  // The host's drawing order of a plan element: what is drawn later lies over what is drawn
+  // before it; other views draw by depth alone.
+  int32_t drawingOrder(const HostElement& e) const {
+    return view_.kind == ViewChoice::Kind::Plan ? e.header().drawIndex : 0;
   }
 
   // A plan outline among the bodies, at the height of its top.
   void outline(const HostElement& e, std::vector<PicturePoint> points, double top, Rgb fill) {
     Deep deep;
+    deep.order = drawingOrder(e);
     deep.depth = top;
     PictureItem& item = deep.item;
     item.shape = PictureItem::Shape::Polygon;

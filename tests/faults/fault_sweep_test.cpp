@@ -88,6 +88,14 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "menu Framing/Joint/Show Unchecked\nmenu Framing/Joint/Zoom To Next\nmenu Framing/Joint/Mark As Checked\n"
               "menu Framing/Joint/Zoom To Next\n"}},
        "run barn.trestlar s -o walked.trestlar"},
+      {"offset", Project::barn,
+       {{"s", "place tool Round 20 0 length=4 profWide=0.2 profDeep=0.2 as=purlin\npick purlin\npoint 24 1\n"
+              "menu Framing/Tools/Offset\n"}},
+       "run barn.trestlar s -o offset.trestlar"},
+      {"repair", Project::barn, {{"s", "alert OK\nmenu Framing/Tools/Repair Object\n"}},
+       "run barn.trestlar s -o repaired.trestlar"},
+      {"display_order", Project::barn, {{"s", "menu Framing/Tools/Set Display Order\n"}},
+       "run barn.trestlar s -o ordered.trestlar"},
       {"assembly_homes", Project::barn,
        {{"s", "pick PST-01 BRC-02 RFT-03 PST-04 BRC-05 RFT-06 TIE-07\npoint 0 0\nmenu Framing/Assembly/New\n"
               "point 0 0\npoint 0 5\narc -5 0\nmenu Framing/Tools/Rotate\nmove PST-01 -2 0\n"
