@@ -93,6 +93,10 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "pick PST-08 BRC-09 RFT-10\npoint 4 0\nmenu Framing/Assembly/New\npick PST-11\n"
               "menu Framing/Assembly/Update\nmenu Framing/Assembly/Set Plan Home\nmenu Framing/Assembly/Detach\n"}},
        "run barn.trestlar s -o regrouped.trestlar"},
+      {"swap", Project::barn,
+       {{"s", "place object Peg 30 0 as=plain\nplace tool Rectilinear 31 0 A=0.2 B=3\npick none\npick plain PST-01 BRC-02\n"
+              "dialog 32528\n  ok\nmenu Framing/Component/Swap Object\n"}},
+       "run barn.trestlar s -o swapped.trestlar"},
   };
   return cases;
 }

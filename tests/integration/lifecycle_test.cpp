@@ -180,9 +180,11 @@ TEST_F(AddonTest, MenuChoicesBecomeProductCommands) {
     uint32_t kind;
     int32_t value;  // -1 plain event, else the toggle flag or the long value
   } cases[] = {
-      {32500, 2, fourcc("UPPF"), -1}, {32500, 6, fourcc("SWAP"), -1}, {32503, 11, fourcc("UCTL"), -1},
+      {32503, 11, fourcc("UCTL"), -1},
   };
-  // The Preferences, Schedule, Assembly, Joint and Alignment items are taken by their own
+  // The Component items are taken by their commands (New Profile, Change Profile, Extract
+  // Profile, Upgrade Object and Swap Object: tests/profiles/ with
+  // tests/integration/profiles_cli_test.cpp). The Preferences, Schedule, Assembly, Joint and Alignment items are taken by their own
   // commands; what they do shows that they ran (tests/integration/prefs_dialogs_test.cpp,
   // tests/numbering/, tests/assemblies/ with tests/integration/assemblies_cli_test.cpp,
   // tests/joints/ with tests/integration/joints_cli_test.cpp, and
