@@ -76,8 +76,15 @@ bool updateMembers(lunvik::Project& project, int32_t partIndex, const MemberUpda
       written.restore();
       return false;
     }
-    member->recalculate(true);
-    if (member->bodyReadFailed()) unread = true;
+    // A member whose body the host did not give keeps its old hotspots and is named after; any
+    // other refusal takes every member back.
+    if (!member->recalculate(true)) {
+      if (!member->bodyReadFailed()) {
+        written.restore();
+        return false;
+      }
+      unread = true;
+    }
   }
   for (auto& member : members)
     if (!member->store()) {
