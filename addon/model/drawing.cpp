@@ -483,10 +483,20 @@ bool Drawing::inSelection(const ElementLink& link) {
   loadSelection();
   if (!selectionCache_) return false;
   if (!selectionSorted_) {
-    std::sort(selectionCache_->begin(), selectionCache_->end(),
-              [](const std::unique_ptr<ElementLink>& a, const std::unique_ptr<ElementLink>& b) {
-                return ElementLink::lessByKindAndIndex(*a, *b);
-              });
+    // A link may learn its kind from the host when first asked, and that may fail once and not
+    // the next time: the keys are read once, so that the sort never sees one change.
+    std::vector<std::pair<std::pair<int32_t, int32_t>, std::size_t>> keys;
+    keys.reserve(selectionCache_->size());
+    for (std::size_t i = 0; i < selectionCache_->size(); ++i) {
+      const ElementLink& selected = (*selectionCache_)[i];
+      keys.push_back({{selected.typeID(), selected.index()}, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto sorted = std::make_unique<ElemRefList>();
+    sorted->reserve(keys.size());
+    for (const auto& key : keys) sorted->push_back(new ElementLink((*selectionCache_)[key.second]));
+    selectionCache_ = std::move(sorted);
     selectionSorted_ = true;
   }
   ElementLink probe(link.typeID(), link.index(), platform::Guid{});

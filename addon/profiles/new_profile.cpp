@@ -12,6 +12,7 @@
 #include "model/project.h"
 #include "prefs/frame_prefs.h"
 #include "prefs/profile_prefs.h"
+#include "profiles/custom_timber.h"
 #include "profiles/profile_dialog.h"
 #include "profiles/profile_part.h"
 #include "runtime/addon.h"
@@ -133,11 +134,8 @@ std::unique_ptr<FramingMember> newProfileMember(ProfileKind kind, int32_t partIn
     case ProfileKind::section: member = std::make_unique<Extrusion>(record, link); break;
     case ProfileKind::lathe: member = std::make_unique<Lathe>(record, link); break;
   }
-  platform::GSHandle records = part.parameters().write();
   lunvik::ParameterList defaults;
-  const bool read = records && defaults.fromHostRecords(records);
-  lunvik::ComponentParameters::disposeRecords(records);
-  if (!read) return nullptr;
+  if (!partDefaults(part, defaults)) return nullptr;
   member->GableMemo::setLoaded(true);
   member->setComponent(partIndex, false, &defaults);
   member->setSize(part.sizeA(), part.sizeB());

@@ -10,6 +10,7 @@
 #include "model/library.h"
 #include "model/project.h"
 #include "profiles/blob_script.h"
+#include "profiles/custom_timber.h"
 #include "profiles/profile_part.h"
 #include "runtime/addon.h"
 #include "runtime/alert.h"
@@ -70,48 +71,6 @@ const BlobParameter kBlobParameters[] = {
 };
 
 CadString text(int32_t list, int32_t item) { return lunvik::Environment::instance().string(list, item); }
-
-std::unique_ptr<ParametricSource> parametric(std::unique_ptr<lunvik::ComponentSource> any) {
-  auto* p = dynamic_cast<ParametricSource*>(any.get());
-  if (!p) return nullptr;
-  any.release();
-  return std::unique_ptr<ParametricSource>(p);
-}
-
-// The loaded part of a name, as a parametric source; null when there is none.
-std::unique_ptr<ParametricSource> partNamed(lunvik::Library& library, const CadString& name) {
-  lunvik::ComponentLink link(name, 0, &library);
-  if (!link.isValid()) return nullptr;
-  return parametric(library.getElement(link));
-}
-
-std::unique_ptr<ParametricSource> partOf(lunvik::Library& library, int32_t index) {
-  lunvik::ComponentLink link(platform::kObject, index, &library);
-  std::unique_ptr<ParametricSource> part = parametric(library.getElement(link));
-  if (!part) {
-    lunvik::ComponentLink lamp(platform::kLamp, index, &library);
-    part = parametric(library.getElement(lamp));
-  }
-  return part;
-}
-
-// The part's defaults as a parameter list an element can take.
-bool defaultsOf(ParametricSource& part, lunvik::ParameterList& list) {
-  platform::GSHandle records = part.parameters().write();
-  const bool read = records && list.fromHostRecords(records);
-  lunvik::ComponentParameters::disposeRecords(records);
-  return read;
-}
-
-// The profile kind of a timber kind; false for the other kinds.
-bool profileKindOf(TimberKind kind, ProfileKind& profile) {
-  switch (kind) {
-    case TimberKind::custom: profile = ProfileKind::elevation; return true;
-    case TimberKind::extrusion: profile = ProfileKind::section; return true;
-    case TimberKind::lathe: profile = ProfileKind::lathe; return true;
-    default: return false;
-  }
-}
 
 // The kind code text of a part's `ID` (or `lunvik_ID`) parameter; empty when it has none.
 CadString kindCodeOf(const lunvik::ComponentElem& element) {
@@ -215,7 +174,7 @@ CadString upgradeFolder(lunvik::Library& library) {
 }
 
 bool upgradeWithBlob(lunvik::Library& library, ParametricSource& part, UpgradedPart& out) {
-  std::unique_ptr<ParametricSource> blobTemplate = partNamed(library, CadString(kBlobTemplateName));
+  std::unique_ptr<ParametricSource> blobTemplate = parametricPartNamed(library, CadString(kBlobTemplateName));
   if (!blobTemplate || !blobTemplate->sections().load()) return false;
   if (part.index() != 0 && !part.sections().loaded() && !part.sections().load()) return false;
   part.parameters();
@@ -244,7 +203,7 @@ bool upgradeWithBlob(lunvik::Library& library, ParametricSource& part, UpgradedP
   // Saved beside its library as name + "+", with a note of the part it came from.
   part.setComment(part.comment() + CadString(kBlobStart) + "\n" + name + "\n" + kBlobEnd + "\n");
   const CadString renamed = name + "+";
-  if (std::unique_ptr<ParametricSource> present = partNamed(library, renamed)) {
+  if (std::unique_ptr<ParametricSource> present = parametricPartNamed(library, renamed)) {
     out.source = std::move(present);
     out.renamed = true;
     return true;
@@ -273,7 +232,7 @@ bool rebuildProfilePart(lunvik::Library& library, ParametricSource& part, Profil
     lunvik::ErrorAlert().show(text(kErrorStrings, 11));
     return false;
   }
-  std::unique_ptr<ParametricSource> fresh = partNamed(library, profileTemplateName(kind));
+  std::unique_ptr<ParametricSource> fresh = parametricPartNamed(library, profileTemplateName(kind));
   if (!fresh || !fresh->sections().load()) {
     lunvik::ErrorAlert().show(text(kErrorStrings, kind == ProfileKind::elevation ? 1 : 2));
     return false;
@@ -328,7 +287,7 @@ bool updateObject(lunvik::Drawing& drawing, lunvik::Element& element, const Upgr
   const bool box = readNumber(placed->parameters(), "A", a) && readNumber(placed->parameters(), "B", b) &&
                    readNumber(placed->parameters(), "ZZYZX", z);
   lunvik::ParameterList defaults;
-  if (!defaultsOf(*part.source, defaults)) return false;
+  if (!partDefaults(*part.source, defaults)) return false;
   placed->setComponent(part.source->index(), false, &defaults);
   if (box) {
     writeNumber(placed->parameters(), "A", a);
@@ -343,7 +302,7 @@ bool updateObject(lunvik::Drawing& drawing, lunvik::Element& element, const Upgr
 // host failed to give a member's settings, body or quantities (it is then not updated).
 bool updateProfileMembers(lunvik::Drawing& drawing, const PartRun& run, ParametricSource& part) {
   lunvik::ParameterList defaults;
-  if (!defaultsOf(part, defaults)) return true;
+  if (!partDefaults(part, defaults)) return true;
   bool read = true;
   for (lunvik::Element* element : run.objects) {
     auto* placed = dynamic_cast<lunvik::ComponentElem*>(element);
@@ -391,7 +350,7 @@ UpgradeOutcome upgradeObjects(lunvik::Drawing& drawing, std::vector<std::unique_
   bool any = false, unread = false;
   for (PartRun& run : runs) {
     auto* first = dynamic_cast<Crafted*>(run.objects.front());
-    std::unique_ptr<ParametricSource> part = partOf(library, run.index);
+    std::unique_ptr<ParametricSource> part = parametricPartOf(library, run.index);
     if (!part) continue;
     if (first) {
       ProfileKind kind;
@@ -404,7 +363,7 @@ UpgradeOutcome upgradeObjects(lunvik::Drawing& drawing, std::vector<std::unique_
     // An object upgraded into "+" earlier starts again from the part it was made from.
     const CadString from = blobBlockLine(part->comment());
     if (!from.empty())
-      if (std::unique_ptr<ParametricSource> origin = partNamed(library, from)) part = std::move(origin);
+      if (std::unique_ptr<ParametricSource> origin = parametricPartNamed(library, from)) part = std::move(origin);
     UpgradedPart upgraded;
     if (!upgradeWithBlob(library, *part, upgraded)) continue;
     std::vector<lunvik::Element*> targets = run.objects;

@@ -14,7 +14,10 @@
 #include "prefs/profile_prefs.h"
 #include "prefs/project_prefs.h"
 #include "prefs/timber_prefs.h"
+#include "profiles/change_profile.h"
+#include "profiles/extract_profile.h"
 #include "profiles/new_profile.h"
+#include "profiles/swap_component.h"
 #include "profiles/upgrade_profile.h"
 #include "runtime/alert.h"
 #include "runtime/environment.h"
@@ -158,7 +161,10 @@ void VarnholtAddon::setup() {
   tools.push_back(new GotoModelAssembly());
   tools.push_back(new SetPlanAssembly());
   tools.push_back(new SetModelAssembly());
+  tools.push_back(new ChangeProfile());
+  tools.push_back(new ExtractProfile());
   tools.push_back(new UpgradeProfile());
+  tools.push_back(new SwapComponent());
   tools.push_back(new JointPrefsEdit());
   tools.push_back(new ProjectPrefsEdit());
   tools.push_back(new ProjectDataExporter());

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "host/files/file_replace.h"
+
 namespace standin {
 
 namespace {
@@ -176,24 +178,9 @@ bool LibraryIndex::writePart(const LibraryPart& part, std::string& problem) {
   std::error_code error;
   fs::path path(part.path);
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
-  std::string temporary = part.path + ".part-new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << writePartText(part);
-    out.close();
-    if (!out) {
-      fs::remove(temporary, error);
-      problem = part.path + ": cannot be written";
-      return false;
-    }
-  }
-  fs::rename(temporary, part.path, error);
-  if (error) {
-    fs::remove(temporary, error);
-    problem = part.path + ": cannot be written";
-    return false;
-  }
-  return true;
+  // The whole part goes to a new file that takes the old one's place only when complete, so a
+  // part file that cannot be written (read-only, a folder, a full disk) stays as it was.
+  return writeFileReplacing(part.path, writePartText(part), false, problem);
 }
 
 std::string LibraryIndex::newIdentifier() {

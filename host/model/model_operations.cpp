@@ -280,6 +280,7 @@ GSErr getDefaults(HostToken, ElementRecord* record, platform::ElementMemoRecord*
   uint32_t variation = record->header.variation;
   *record = model().defaults(k);
   record->header.variation = variation;
+  if (int32_t part = model().toolPart(k, variation)) record->part.libIndex = part;
   if (memo) *memo = platform::ElementMemoRecord{};
   return kNoError;
 }

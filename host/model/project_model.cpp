@@ -746,6 +746,11 @@ void ProjectModel::transform(HostElement& e, const platform::EditRecord& edit) {
 
 // ---- the host's tools ----
 
+int32_t ProjectModel::toolPart(int32_t typeID, uint32_t variation) const {
+  auto found = toolParts_.find({typeID, variation});
+  return found == toolParts_.end() ? 0 : found->second;
+}
+
 HostElement* ProjectModel::placeObject(const std::string& libraryPart, const std::vector<ParameterValue>& values,
                                        double x, double y, double z, double angle,
                                        const platform::DatabaseRecord* section, int32_t typeID, uint32_t variation) {
@@ -813,6 +818,7 @@ HostElement* ProjectModel::placeObject(const std::string& libraryPart, const std
   e.libraryPart = part->name;
   e.parameters = std::move(parameters);
   e.record.header.hasMemo = 1;
+  toolParts_[{typeID, variation}] = libIndex;
   notify(platform::kNewElement, &e, 0);
   notify(platform::kDataEnd, nullptr, 0);
   return &e;

@@ -328,6 +328,9 @@ class ProjectModel {
   void setViewEcho(std::function<void(const ViewRecord&)> echo) { viewEcho_ = std::move(echo); }
   // The default record of a kind.
   platform::ElementRecord defaults(int32_t typeID) const;
+  // The library part a tool of a kind and variation places by default: the part it placed last
+  // (0 before it placed one), as its settings keep it.
+  int32_t toolPart(int32_t typeID, uint32_t variation) const;
 
   // Fires one notification.
   void notify(int32_t code, const HostElement* element, int32_t param);
@@ -361,6 +364,7 @@ class ProjectModel {
   uint32_t storeyRevision_ = 0;
   std::vector<FileLayer> layers_;
   std::map<std::pair<int32_t, int32_t>, StoredAttribute> attributes_;
+  std::map<std::pair<int32_t, uint32_t>, int32_t> toolParts_;  // (kind, variation) -> part
   std::vector<platform::Guid> selection_;
   std::vector<ViewRecord> views_;
   std::function<void(const ViewRecord&)> viewEcho_;

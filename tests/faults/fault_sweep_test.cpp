@@ -131,6 +131,10 @@ const std::vector<SweepCase>& sweepCases() {
        {{"s", "pick PST-01 BRC-02\nmenu Framing/Schedule/Schedule Timber...\nsave-file saved.txt\n"
               "dialog 32523\n  click 3\nend\n"}},
        "run barn.trestlar s -o saved.trestlar"},
+      {"swap", Project::barn,
+       {{"s", "place object Peg 30 0 as=plain\nplace tool Rectilinear 31 0 A=0.2 B=3\npick none\npick plain PST-01 BRC-02\n"
+              "dialog 32528\n  ok\nmenu Framing/Component/Swap Object\n"}},
+       "run barn.trestlar s -o swapped.trestlar"},
   };
   return cases;
 }

@@ -173,28 +173,36 @@ class CommandListener : public lunvik::Subscriber {
   uint32_t kind_;
 };
 
-TEST_F(AddonTest, MenuChoicesBecomeProductCommands) {
-  struct Case {
-    int16_t menu;
-    int32_t item;
-    uint32_t kind;
-    int32_t value;  // -1 plain event, else the toggle flag or the long value
-  } cases[] = {
-      {32500, 2, fourcc("UPPF"), -1}, {32500, 6, fourcc("SWAP"), -1},
+TEST_F(AddonTest, EveryMenuChoiceReachesItsTool) {
+  // Each product menu's items and the command each publishes. A listener subscribed after the
+  // add-on's tools hears a command only when no tool took it. What each command does is tested
+  // with its subsystem (tests/profiles/, tests/tools/, tests/schedule/, tests/assemblies/,
+  // tests/joints/, tests/alignment/, tests/integration/prefs_dialogs_test.cpp and the
+  // command-line tests of tests/integration/).
+  struct Menu {
+    int16_t id;
+    std::vector<std::pair<int32_t, const char*>> items;
   };
-  // The Preferences, Schedule, Assembly, Joint, Tools and Alignment items are taken by their
-  // own commands; what they do shows that they ran (tests/integration/prefs_dialogs_test.cpp,
-  // tests/integration/split_cli_test.cpp and curves_cli_test.cpp for Split, Remove Cuts, Bend
-  // and the curves,
-  // tests/numbering/, tests/assemblies/ with tests/integration/assemblies_cli_test.cpp,
-  // tests/joints/ with tests/integration/joints_cli_test.cpp, and
-  // tests/alignment/ for "Align Selection...", "Align Again" and the presets 1 to 10).
-  for (const Case& c : cases) {
-    CommandListener listener(c.kind);
-    lunvik::theAddon()->subscribe(&listener);
-    EXPECT_EQ(host().chooseMenuItem(c.menu, c.item), platform::kNoError);
-    lunvik::theAddon()->unsubscribe(&listener);
-    EXPECT_EQ(listener.values, std::vector<int32_t>{c.value}) << c.menu << " " << c.item;
+  const Menu menus[] = {
+      {32500, {{1, "NEPF"}, {2, "UPPF"}, {3, "EXPF"}, {5, "UDPF"}, {6, "SWAP"}}},
+      {32501, {{1, "NEAS"}, {2, "UPAS"}, {3, "DEAS"}, {5, "GPAS"}, {6, "GMAS"}, {8, "SPAS"}, {9, "SMAS"}}},
+      {32502, {{1, "SAJN"}, {2, "SUJN"}, {3, "SNJN"}, {5, "ZOJN"}, {6, "SFJN"}, {7, "CFJN"}}},
+      {32503,
+       {{1, "ROTL"}, {2, "SPTL"}, {3, "BDPF"}, {4, "OETL"}, {6, "USTL"}, {7, "RCTL"}, {8, "DOTL"}, {10, "ECTL"},
+        {11, "UCTL"}}},
+      {32504, {{1, "STTL"}, {2, "ENTM"}, {3, "CLTN"}, {5, "TCID"}, {6, "TCID"}, {7, "TLBL"}, {8, "TLBL"}}},
+      {32505, {{1, "EPPE"}, {2, "EJPE"}, {3, "ERPE"}}},
+      {32506, {{1, "ABDI"}}},
+      {32507, {{1, "ALGN"}, {2, "ALGN"}, {4, "ALGN"}, {13, "ALGN"}}},
+  };
+  for (const Menu& menu : menus) {
+    for (const auto& item : menu.items) {
+      CommandListener fallThrough(fourcc(item.second));
+      lunvik::theAddon()->subscribe(&fallThrough);
+      EXPECT_EQ(host().chooseMenuItem(menu.id, item.first), platform::kNoError);
+      lunvik::theAddon()->unsubscribe(&fallThrough);
+      EXPECT_EQ(fallThrough.heard, 0) << menu.id << " " << item.first << " " << item.second;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
-// New Profile, Upgrade Object and Rotate from session scripts: the README's worked examples as
-// written, the put list of a holed and arced polygon byte for byte, the refusals, and members
-// turned in the plan, in a section and mirrored, and turned back.
+// New Profile, Upgrade Object, Rotate, Change Profile, Extract Profile and Swap Object from
+// session scripts: the README's worked examples as written, the put list of a holed and arced
+// polygon byte for byte and after an extract and change back, the refusals, and members turned
+// in the plan, in a section and mirrored, and turned back.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -9,10 +10,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "host/core/host.h"
 #include "host/library/part_file.h"
@@ -368,6 +371,160 @@ TEST_F(ProfilesCliEdited, InASectionTheMemberTurnsInTheViewsPlane) {
   ASSERT_TRUE(bodyBox(dir_ + "/out.trestlar", guid_, low, high));
   EXPECT_NEAR(high.z, 3, 1e-9);
   EXPECT_NEAR(high.x, 1.3, 1e-9);
+}
+
+// Change Profile, Extract Profile and Swap Object, each after the README's channel was made.
+class ProfilesCliChannel : public ProfilesCli {
+ protected:
+  // The workshop with the README's channel part and its member.
+  std::string channel() {
+    const std::string file = workshop();
+    testing_support::CliRun r = run(file, readmeBlock("# channel.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    return file;
+  }
+  std::string channelPart() const { return readFile(dir_ + "/parts/Channel.gsm"); }
+  static std::vector<const json*> elements(const json& p, const std::string& partName) {
+    std::vector<const json*> out;
+    for (const json& e : p["elements"])
+      if (e.value("libraryPart", std::string()) == partName) out.push_back(&e);
+    return out;
+  }
+  static std::size_t count(const json& p, const std::string& kind) {
+    std::size_t n = 0;
+    for (const json& e : p["elements"]) n += e.value("kind", std::string()) == kind ? 1 : 0;
+    return n;
+  }
+  void writePart(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/parts/" + name + ".gsm") << text; }
+};
+
+// The channel extracted beside a second member and changed back with the fill as it came.
+constexpr const char* kExtractAndChangeBack =
+    "pick none\nplace object Channel 2 0 as=second\npick second\npoint 1 1\n"
+    "menu Framing/Component/Extract Profile\npick second\npoint 1 1\nmenu Framing/Component/Change Profile\n";
+
+TEST_F(ProfilesCliChannel, AProfileExtractedAndChangedBackLeavesThePutListByteForByte) {
+  const std::string file = channel();
+  const std::string before = putBlock(part(dir_ + "/parts/Channel.gsm"));
+  ASSERT_FALSE(before.empty());
+  testing_support::CliRun r = run(file, kExtractAndChangeBack);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(putBlock(part(dir_ + "/parts/Channel.gsm")), before);
+  // The extracted fill is the drawn outline again: the hatch drawn for the channel and this one.
+  EXPECT_EQ(count(project(file), "hatch"), 2u);
+}
+
+TEST_F(ProfilesCliChannel, TheReadmesDeeperChannelChangesEveryMemberOfThePartAndNoOther) {
+  const std::string file = channel();
+  // A second part with a member of its own, which the change must leave alone.
+  testing_support::CliRun made = run(file,
+                                     "draw hatch 5 5 5.2 5 5.2 5.2 5 5.2 as=square\npick none\npick square\n"
+                                     "dialog 32511\n  choose 4 Section\n  set 6 Post\n  set 10 2\n"
+                                     "point 5 5\nmenu \"Framing/Component/New Profile...\"\n");
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string post = readFile(dir_ + "/parts/Post.gsm");
+  const json before = project(file);
+  ASSERT_EQ(elements(before, "Post").size(), 1u);
+  const json postMember = *elements(before, "Post")[0];
+
+  const std::string script = readmeBlock("# deeper.txt");
+  ASSERT_FALSE(script.empty());
+  testing_support::CliRun r = run(file, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json after = project(file);
+  const std::vector<const json*> channels = elements(after, "Channel");
+  ASSERT_EQ(channels.size(), 2u);
+  for (const json* c : channels) {
+    EXPECT_NEAR(parameter(*c, "profWide"), 0.15, 1e-9);
+    EXPECT_NEAR(parameter(*c, "profDeep"), 0.2, 1e-9);
+    // An extruded member keeps its own length.
+    EXPECT_NEAR(parameter(*c, "length"), 3, 1e-9);
+  }
+  EXPECT_NE(putBlock(part(dir_ + "/parts/Channel.gsm")).find("0.15"), std::string::npos);
+  // The other part and its member are as they were.
+  EXPECT_EQ(readFile(dir_ + "/parts/Post.gsm"), post);
+  ASSERT_EQ(elements(after, "Post").size(), 1u);
+  EXPECT_EQ((*elements(after, "Post")[0])["parameters"], postMember["parameters"]);
+  EXPECT_EQ((*elements(after, "Post")[0])["record"], postMember["record"]);
+}
+
+TEST_F(ProfilesCliChannel, TheReadmesSwapMovesTheBarOntoTheChannelKeepingItsValues) {
+  const std::string file = channel();
+  const std::string script = readmeBlock("# swap.txt");
+  ASSERT_FALSE(script.empty());
+  testing_support::CliRun r = run(file, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json saved = project(file);
+  EXPECT_TRUE(elements(saved, "Bracket").empty());
+  const json* bar = nullptr;
+  for (const json* c : elements(saved, "Channel"))
+    if (field(*c, "x") == 2) bar = c;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NEAR(parameter(*bar, "A"), 0.6, 1e-12);
+  EXPECT_NEAR(parameter(*bar, "B"), 0.1, 1e-12);
+  EXPECT_NEAR(parameter(*bar, "ZZYZX"), 0.05, 1e-12);
+}
+
+TEST_F(ProfilesCliChannel, RefusalsShowTheirAlertAndLeaveEveryFileAsItWas) {
+  const std::string file = channel();
+  // A part of the extruded family that New Profile did not make: no profile block.
+  writePart("Fake", "trestlar-library-part 1\nname \"Fake\"\ntype 4\noptions 0 0\nvalue1040 0\nsize 1 1\n"
+                    "parameter A length \"Box size along x\" 1\nparameter B length \"Box size along y\" 1\n"
+                    "parameter ID string \"Type ID\" \"EXTR\"\n"
+                    "section 3DSC\nBLOCK A, B, 1\nend 3DSC\n");
+  // A door part, which the object tool may be made to place.
+  writePart("Gate", "trestlar-library-part 1\nname \"Gate\"\ntype 3\noptions 0 0\nvalue1040 0\nsize 1 2\n"
+                    "parameter A length \"Width\" 1\nparameter B length \"Height\" 2\n"
+                    "section 3DSC\nBLOCK A, 0.1, B\nend 3DSC\n");
+  const std::string saved = readFile(file);
+  const std::string channelFile = channelPart();
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* alert;
+  } cases[] = {
+      {"change a part not made by New Profile",
+       "place object Fake 0 3 as=f\ndraw hatch 0 0 1 0 1 1 as=h\npick none\npick h f\n"
+       "menu Framing/Component/Change Profile\n",
+       "Please select both an object with a custom profile and an element with a polygon shape"},
+      {"extract a part not made by New Profile", "place object Fake 0 3 as=f\npick none\npick f\nmenu Framing/Component/Extract Profile\n",
+       "Please select an object with a custom profile"},
+      {"change without a polygon", "place object Channel 0 3 as=c\npick none\npick c\nmenu Framing/Component/Change Profile\n",
+       "Please select both an object with a custom profile"},
+      {"swap with nothing selected", "pick none\nmenu Framing/Component/Swap Object\n",
+       "This tool swaps the library part of the selected object(s)"},
+      {"swap to a part of another type",
+       "place object Bracket 2 0 as=bar\nplace object Gate 4 0\npick none\npick bar\nmenu Framing/Component/Swap Object\n",
+       "The library part a tool places by default is not of that tool's kind, so nothing was swapped"},
+  };
+  for (const Case& c : cases) {
+    testing_support::CliRun r = run(file, c.script);
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.alert), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_EQ(readFile(file), saved) << c.name;
+    EXPECT_EQ(channelPart(), channelFile) << c.name;
+  }
+}
+
+TEST_F(ProfilesCliChannel, APartFileThatCannotBeWrittenStaysAsItWasWithItsMembers) {
+  const std::string file = channel();
+  const std::string before = channelPart();
+  fs::permissions(dir_ + "/parts/Channel.gsm", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  testing_support::CliRun r =
+      run(file,
+          "pick none\nplace object Channel 2 0 as=second\n"
+          "draw hatch 1 1 1.3 1 1.3 1.3 1 1.3 as=square\npick square second\npoint 1 1\n"
+          "menu Framing/Component/Change Profile\n",
+          dir_ + "/out.trestlar");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("The profile could not be saved into its library part"), std::string::npos) << r.err;
+  EXPECT_EQ(channelPart(), before);
+  EXPECT_FALSE(fs::exists(dir_ + "/out.trestlar"));
+  // Nothing was left beside the part file either.
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir_ + "/parts")) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Bracket.gsm", "Channel.gsm"}));
 }
 
 }  // namespace

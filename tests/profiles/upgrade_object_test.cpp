@@ -109,9 +109,8 @@ TEST_F(UpgradeTest, APartThatCannotBeWrittenIsSavedBesideAsItsNamePlus) {
   standin::HostElement* first = placeBox(0);
   standin::HostElement* second = placeBox(3);
   const std::string before = readText(folder_ + "/Plain Box.gsm");
-  // The host writes a part through a new file beside it: a folder in its way makes it fail.
-  fs::create_directory(folder_ + "/Plain Box.gsm.part-new");
-  std::ofstream(folder_ + "/Plain Box.gsm.part-new/in the way") << "x";
+  // A read-only part file is one the host does not write over.
+  fs::permissions(folder_ + "/Plain Box.gsm", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   upgrade({first});
   EXPECT_EQ(readText(folder_ + "/Plain Box.gsm"), before);
   ASSERT_TRUE(fs::exists(folder_ + "/Plain Box+.gsm"));
