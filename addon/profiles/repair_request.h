@@ -1,5 +1,6 @@
 // The request to repair timber members that a command publishes after it changed their parts:
-// Repair Object ('VRNH', 'USTL') takes it and repairs exactly those members.
+// Repair Object ('VRNH', 'USTL') takes it and repairs exactly those members, in the
+// publisher's undo step.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +32,13 @@ class RepairRequest : public lunvik::Event, public lunvik::BaseElemSelection {
   std::size_t size() const { return members_.size(); }
   bool empty() const { return members_.empty(); }
   Crafted& operator[](std::size_t index) const { return *members_[index]; }
+  // Set by the repair when a member could not be written, every member being then as it was.
+  bool failed() const { return failed_; }
+  void setFailed(bool on) { failed_ = on; }
 
  private:
   std::vector<std::unique_ptr<Crafted>> members_;
+  bool failed_ = false;
 };
 
 }  // namespace varnholt

@@ -232,7 +232,7 @@ bool SwapComponent::run(lunvik::Drawing& drawing) {
       swapped = renameTimbers(lists.timbers, framing, writtenTimbers);
       if (swapped) {
         addon->publish(lists.timbers);
-        swapped = lists.timbers.storeAll();
+        swapped = !lists.timbers.failed() && lists.timbers.storeAll();
       }
     }
     if (!swapped) {

@@ -51,8 +51,6 @@ bool IsRepairable::accept(const lunvik::Element& element) const {
   return readText(object->parameters(), "ID", id) || readText(object->parameters(), "lunvik_ID", id);
 }
 
-RepairRequest::RepairRequest() : Event(lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("USTL"))) {}
-
 bool repairMember(RepairContext& context, Crafted& member, bool& skipped) {
   skipped = false;
   if (context.progress) context.progress->increment();
@@ -128,7 +126,7 @@ bool UpdateSpotsTool::repair(lunvik::Drawing& drawing, RepairRequest& request) {
   RepairContext context;
   context.library = drawing.library();
   std::vector<Crafted*> members;
-  for (auto& member : request) members.push_back(&*member);
+  for (std::size_t i = 0; i < request.size(); ++i) members.push_back(&request[i]);
   const bool repaired = repairAll(context, members);
   request.setFailed(!repaired);
   return repaired;

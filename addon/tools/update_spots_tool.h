@@ -7,6 +7,7 @@
 
 #include "interaction/progress_window.h"
 #include "model/drawing.h"
+#include "profiles/repair_request.h"
 #include "runtime/containers.h"
 #include "runtime/event.h"
 #include "runtime/subscriber.h"
@@ -25,20 +26,6 @@ class IsRepairable : public lunvik::Drawing::Filter {
   explicit IsRepairable(bool selectedOnly = true);
   std::unique_ptr<Filter> clone() const override { return std::make_unique<IsRepairable>(*this); }
   bool accept(const lunvik::Element& element) const override;
-};
-
-// A repair request ('VRNH', 'USTL'): the members to repair, published by the commands that
-// change members' library parts. The repair runs in the publisher's undo step; failed() tells
-// the publisher that a member could not be written, every member of the request being then
-// as it was.
-class RepairRequest : public lunvik::Event, public lunvik::Vector<Crafted> {
- public:
-  RepairRequest();
-  bool failed() const { return failed_; }
-  void setFailed(bool on) { failed_ = on; }
-
- private:
-  bool failed_ = false;
 };
 
 // What the repair of one member works with: the progress window (may be null) and the

@@ -125,7 +125,7 @@ TEST_F(RepairTest, ARequestRepairsItsMembersWithoutQuestionOrStepOfItsOwn) {
   varnholt::RepairRequest request;
   for (auto it = plan->begin(lunvik::Drawing::Filter()); !it.atEnd(); ++it)
     if (it->link().guidValue() == a->record.header.guid)
-      if (std::unique_ptr<varnholt::Crafted> member = varnholt::asTimber(*it)) request.push_back(member.release());
+      if (std::unique_ptr<varnholt::Crafted> member = varnholt::asTimber(*it)) request.add(std::move(member));
   ASSERT_EQ(request.size(), 1u);
   lunvik::theAddon()->publish(request);
   EXPECT_FALSE(request.failed());
