@@ -12,6 +12,7 @@
 #include "runtime/addon.h"
 #include "runtime/environment.h"
 #include "support/loaded_host.h"
+#include "support/subscribed_first.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(AddonTest, EveryMenuChoiceReachesItsTool) {
   // command-line tests of tests/integration/).
   struct Menu {
     int16_t id;
-    std::vector<std::pair<int32_t, const char*>> items;
+    std::vector<std::pair<int32_t, std::string>> items;
   };
   const Menu menus[] = {
       {32500, {{1, "NEPF"}, {2, "UPPF"}, {3, "EXPF"}, {5, "UDPF"}, {6, "SWAP"}}},
@@ -197,7 +198,9 @@ TEST_F(AddonTest, EveryMenuChoiceReachesItsTool) {
   };
   for (const Menu& menu : menus) {
     for (const auto& item : menu.items) {
-      CommandListener fallThrough(fourcc(item.second));
+      const std::string& k = item.second;
+      CommandListener fallThrough(uint32_t(uint8_t(k[0])) << 24 | uint32_t(uint8_t(k[1])) << 16 |
+                                  uint32_t(uint8_t(k[2])) << 8 | uint32_t(uint8_t(k[3])));
       lunvik::theAddon()->subscribe(&fallThrough);
       EXPECT_EQ(host().chooseMenuItem(menu.id, item.first), platform::kNoError);
       lunvik::theAddon()->unsubscribe(&fallThrough);
@@ -216,12 +219,13 @@ TEST_F(AddonTest, SeparatorsPublishNothing) {
 }
 
 TEST_F(AddonTest, AnExceptionInAToolEndsInTheInternalErrorAlert) {
-  // A command no tool of the add-on takes, so that the throwing listener hears it.
+  // A throwing listener heard before Change Profile's own tool.
   CommandListener failing(fourcc("UPPF"));
   failing.throws = true;
-  lunvik::theAddon()->subscribe(&failing);
-  EXPECT_EQ(host().chooseMenuItem(32500, 2), platform::kNoError);
-  lunvik::theAddon()->unsubscribe(&failing);
+  {
+    testing_support::SubscribedFirst first(failing);
+    EXPECT_EQ(host().chooseMenuItem(32500, 2), platform::kNoError);
+  }
   ASSERT_EQ(host().alerts().size(), 1u);
   const standin::AlertRecord& alert = host().alerts()[0];
   EXPECT_EQ(alert.kind, platform::kAlertError);
@@ -230,9 +234,10 @@ TEST_F(AddonTest, AnExceptionInAToolEndsInTheInternalErrorAlert) {
   EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
   // The host goes on: the next choice is delivered.
   CommandListener next(fourcc("UPPF"));
-  lunvik::theAddon()->subscribe(&next);
-  host().chooseMenuItem(32500, 2);
-  lunvik::theAddon()->unsubscribe(&next);
+  {
+    testing_support::SubscribedFirst first(next);
+    host().chooseMenuItem(32500, 2);
+  }
   EXPECT_EQ(next.heard, 1);
 }
 

@@ -260,9 +260,16 @@ TEST_F(TerminalPersonTest, APersonEditsANumberInPlaceAndSaves) {
        // The module data's XML, as the project file holds it in a JSON string.
        {"<name>Tenon2</name>\\n\\t\\t\\t<description>perpendicular over 8 inch</description>\\n\\t\\t\\t"
         "<additionalLength>0.25</additionalLength>"}},
-      // The timber schedule (dialog 32523), modeless, is worked in with dialog blocks:
-      // {"a timber's number in the schedule", {{"menu Framing/Schedule/...", ...}, {"dialog 32523", ...},
-      //  {"edit ...", ...}, {"end", ...}, {"end", "[exit 0]"}}, {...}},
+      // The modeless timber schedule stays open after its command and is worked in with a
+      // dialog block: the brace's number typed into its line's first column.
+      {"a timber's number in the schedule",
+       {{"pick PST-01 BRC-02", "trestlar> "},
+        {"menu Framing/Schedule/Schedule Timber...", "It stays open: work in it with \"dialog 32523\""},
+        {"dialog 32523", "trestlar> "},
+        {"edit 33 1 1 42", "trestlar> "},
+        {"end", "* 1  42 | Brace"},
+        {"end", "[exit 0]"}},
+       {"\"TimberNo\",\"type\":\"integer\",\"value\":42.0"}},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);

@@ -14,12 +14,13 @@
 #include "runtime/addon.h"
 #include "runtime/subscriber.h"
 #include "support/failing_host.h"
+#include "support/subscribed_first.h"
 
 namespace {
 
 using namespace profile_testing;
 
-// Hears the repair request a swap publishes.
+// Hears the repair request a swap publishes, before Repair Object takes it.
 class RepairListener : public lunvik::Subscriber {
  public:
   lunvik::EventSpec spec() const override {
@@ -27,7 +28,7 @@ class RepairListener : public lunvik::Subscriber {
   }
   bool takeEvent(lunvik::Event& event) override {
     if (auto* request = dynamic_cast<varnholt::RepairRequest*>(&event)) members.push_back(int(request->size()));
-    return true;
+    return false;
   }
   std::vector<int> members;
 };
@@ -88,9 +89,10 @@ TEST_F(SwapTest, TimbersKeepTheirPartTakeTheFramingNameAndGoToRepair) {
   place("Peg", 5, platform::fourcc("Vrnh"));
   ASSERT_NE(beam, nullptr);
   RepairListener listener;
-  lunvik::theAddon()->subscribe(&listener);
-  swap({beam});
-  lunvik::theAddon()->unsubscribe(&listener);
+  {
+    testing_support::SubscribedFirst first(listener);
+    swap({beam});
+  }
   EXPECT_TRUE(host().alerts().empty());
   EXPECT_EQ(listener.members, std::vector<int>{1});
   EXPECT_EQ(now(beam)->libraryPart, "Rectilinear");
