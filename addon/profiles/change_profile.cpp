@@ -120,15 +120,6 @@ lunvik::EventSpec ChangeProfile::spec() const {
   return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("UPPF"));
 }
 
-bool ChangeProfile::takeEvent(lunvik::Event&) {
-  lunvik::Addon* addon = lunvik::theAddon();
-  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
-  if (!drawing) return true;
-  run(*drawing);
-  bringToFront(*drawing);
-  return true;
-}
-
 bool ChangeProfile::run(lunvik::Drawing& drawing) {
   lunvik::Addon* addon = lunvik::theAddon();
   lunvik::Project* project = addon ? addon->project() : nullptr;

@@ -7,6 +7,7 @@
 #include "geometry/cad_point.h"
 #include "profiles/profile_writer.h"
 #include "runtime/subscriber.h"
+#include "tools/tool_support.h"
 
 namespace lunvik {
 class Drawing;
@@ -37,13 +38,11 @@ MemberUpdate memberUpdate(lunvik::ParametricSource& part, ProfileKind kind);
 double profileValue(lunvik::ParametricSource& part, ProfileKind kind);
 
 // The command ('VRNH', 'UPPF').
-class ChangeProfile : public lunvik::Subscriber {
+class ChangeProfile : public DrawingCommand {
  public:
   lunvik::EventSpec spec() const override;
-  // Runs the command on the current drawing; always takes the event.
-  bool takeEvent(lunvik::Event& event) override;
   // The whole command on a drawing; true when the part was changed and its members updated.
-  bool run(lunvik::Drawing& drawing);
+  bool run(lunvik::Drawing& drawing) override;
 };
 
 }  // namespace varnholt

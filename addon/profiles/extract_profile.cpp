@@ -67,15 +67,6 @@ lunvik::EventSpec ExtractProfile::spec() const {
   return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("EXPF"));
 }
 
-bool ExtractProfile::takeEvent(lunvik::Event&) {
-  lunvik::Addon* addon = lunvik::theAddon();
-  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
-  if (!drawing) return true;
-  run(*drawing);
-  bringToFront(*drawing);
-  return true;
-}
-
 bool ExtractProfile::run(lunvik::Drawing& drawing) {
   lunvik::Addon* addon = lunvik::theAddon();
   lunvik::Project* project = addon ? addon->project() : nullptr;

@@ -7,6 +7,7 @@
 #include "geometry/cad_poly.h"
 #include "interaction/rubber_bander.h"
 #include "runtime/subscriber.h"
+#include "tools/tool_support.h"
 
 namespace lunvik {
 class Drawing;
@@ -29,13 +30,11 @@ class RubberPoly : public lunvik::RubberBander {
 bool placedProfile(const lunvik::CadString& text, const lunvik::CadPoint& at, lunvik::CadPoly& polygon);
 
 // The command ('VRNH', 'EXPF').
-class ExtractProfile : public lunvik::Subscriber {
+class ExtractProfile : public DrawingCommand {
  public:
   lunvik::EventSpec spec() const override;
-  // Runs the command on the current drawing; always takes the event.
-  bool takeEvent(lunvik::Event& event) override;
   // The whole command on a drawing; true when the profile was placed.
-  bool run(lunvik::Drawing& drawing);
+  bool run(lunvik::Drawing& drawing) override;
 };
 
 }  // namespace varnholt

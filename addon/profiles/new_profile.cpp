@@ -144,15 +144,6 @@ std::unique_ptr<FramingMember> newProfileMember(ProfileKind kind, int32_t partIn
 
 lunvik::EventSpec NewProfile::spec() const { return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("NEPF")); }
 
-bool NewProfile::takeEvent(lunvik::Event&) {
-  lunvik::Addon* addon = lunvik::theAddon();
-  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
-  if (!drawing) return true;
-  run(*drawing);
-  bringToFront(*drawing);
-  return true;
-}
-
 bool NewProfile::run(lunvik::Drawing& drawing) {
   lunvik::Addon* addon = lunvik::theAddon();
   lunvik::Project* project = addon ? addon->project() : nullptr;

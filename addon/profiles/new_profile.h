@@ -9,6 +9,7 @@
 #include "model/drawing.h"
 #include "profiles/profile_writer.h"
 #include "runtime/subscriber.h"
+#include "tools/tool_support.h"
 
 namespace lunvik {
 class CadPoly;
@@ -37,13 +38,11 @@ int32_t selectedProfilePolygon(lunvik::Drawing& drawing, std::unique_ptr<lunvik:
 std::unique_ptr<FramingMember> newProfileMember(ProfileKind kind, int32_t partIndex, lunvik::ParametricSource& part);
 
 // The command ('VRNH', 'NEPF').
-class NewProfile : public lunvik::Subscriber {
+class NewProfile : public DrawingCommand {
  public:
   lunvik::EventSpec spec() const override;
-  // Runs the command on the current drawing; always takes the event.
-  bool takeEvent(lunvik::Event& event) override;
   // The whole procedure on a drawing; true when a part was made and its member placed.
-  bool run(lunvik::Drawing& drawing);
+  bool run(lunvik::Drawing& drawing) override;
 };
 
 }  // namespace varnholt

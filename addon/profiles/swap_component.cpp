@@ -167,15 +167,6 @@ lunvik::EventSpec SwapComponent::spec() const {
   return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("SWAP"));
 }
 
-bool SwapComponent::takeEvent(lunvik::Event&) {
-  lunvik::Addon* addon = lunvik::theAddon();
-  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
-  if (!drawing) return true;
-  run(*drawing);
-  bringToFront(*drawing);
-  return true;
-}
-
 bool SwapComponent::run(lunvik::Drawing& drawing) {
   lunvik::Addon* addon = lunvik::theAddon();
   lunvik::Project* project = addon ? addon->project() : nullptr;

@@ -13,6 +13,7 @@
 #include "profiles/repair_request.h"
 #include "profiles/swap_dialog.h"
 #include "runtime/subscriber.h"
+#include "tools/tool_support.h"
 
 namespace lunvik {
 class Drawing;
@@ -39,13 +40,11 @@ void sortSelection(lunvik::Drawing& drawing, SwapLists& lists);
 int32_t replacementPart(SwapRow row);
 
 // The command ('VRNH', 'SWAP').
-class SwapComponent : public lunvik::Subscriber {
+class SwapComponent : public DrawingCommand {
  public:
   lunvik::EventSpec spec() const override;
-  // Runs the command on the current drawing; always takes the event.
-  bool takeEvent(lunvik::Event& event) override;
   // The whole command on a drawing; true when the elements were swapped.
-  bool run(lunvik::Drawing& drawing);
+  bool run(lunvik::Drawing& drawing) override;
 };
 
 }  // namespace varnholt

@@ -31,7 +31,6 @@ namespace {
 constexpr int32_t kPromptStrings = 32522;
 constexpr int32_t kErrorStrings = 32524;
 constexpr int32_t kCurvaturePrompt = 7;
-constexpr int32_t kNoProfileError = 19;
 constexpr int32_t kUnreadElementsError = 28;
 constexpr int32_t kTooTightError = 64;
 constexpr int32_t kUndoName = 45;
@@ -72,35 +71,10 @@ void RubberBender::draw(const lunvik::PolyPoint*, const lunvik::PolyPoint& curso
 
 lunvik::EventSpec BendProfile::spec() const { return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("BDPF")); }
 
-bool BendProfile::takeEvent(lunvik::Event&) {
-  lunvik::Addon* addon = lunvik::theAddon();
-  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
-  if (drawing) {
-    run(*drawing);
-    bringToFront(*drawing);
-  }
-  return true;
-}
-
 bool BendProfile::run(lunvik::Drawing& drawing) {
   std::vector<std::unique_ptr<Crafted>> members;
   lunvik::ElemRefList starting;
-  if (const lunvik::ElemRefList* refs = drawing.selection()) {
-    const IsSectionProfile profiled(false);
-    for (const auto& link : *refs) {
-      starting.push_back(std::make_unique<lunvik::ElementLink>(*link));
-      if (std::unique_ptr<lunvik::Element> element = drawing.getElement(*link, &profiled)) {
-        if (std::unique_ptr<Crafted> member = asTimber(*element)) members.push_back(std::move(member));
-      } else if (drawing.walkFailed()) {
-        lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
-        return false;
-      }
-    }
-  }
-  if (members.empty()) {
-    lunvik::ErrorAlert().show(productText(kErrorStrings, kNoProfileError));
-    return false;
-  }
+  if (!selectedSectionMembers(drawing, members, &starting)) return false;
   // The reference: the first member's axis from its start to its (moved) far end, and the
   // rise it has out of the plane the click is given in.
   Crafted& reference = *members.front();

@@ -10,6 +10,7 @@
 #include "interaction/rubber_bander.h"
 #include "model/drawing.h"
 #include "runtime/subscriber.h"
+#include "tools/tool_support.h"
 
 namespace varnholt {
 
@@ -30,13 +31,11 @@ class RubberBender : public lunvik::RubberBander {
 };
 
 // The command ('VRNH', 'BDPF').
-class BendProfile : public lunvik::Subscriber {
+class BendProfile : public DrawingCommand {
  public:
   lunvik::EventSpec spec() const override;
-  // Runs the command on the current drawing; always takes the event.
-  bool takeEvent(lunvik::Event& event) override;
   // The command on a drawing; true when members were bent.
-  bool run(lunvik::Drawing& drawing);
+  bool run(lunvik::Drawing& drawing) override;
 };
 
 }  // namespace varnholt

@@ -248,16 +248,6 @@ lunvik::EventSpec CurveTool::spec() const {
   return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc(equal_ ? "ECTL" : "UCTL"));
 }
 
-bool CurveTool::takeEvent(lunvik::Event&) {
-  lunvik::Addon* addon = lunvik::theAddon();
-  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
-  if (drawing) {
-    run(*drawing);
-    bringToFront(*drawing);
-  }
-  return true;
-}
-
 bool CurveTool::run(lunvik::Drawing& drawing) {
   lunvik::Addon* addon = lunvik::theAddon();
   lunvik::Project* project = drawing.project();

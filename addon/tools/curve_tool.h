@@ -14,6 +14,7 @@
 #include "interaction/interface_event.h"
 #include "interaction/rubber_bander.h"
 #include "runtime/subscriber.h"
+#include "tools/tool_support.h"
 
 namespace lunvik {
 class Drawing;
@@ -130,14 +131,12 @@ std::unique_ptr<Curved> newCurvedMember(lunvik::ParametricSource& part, const lu
 int32_t writeEdgeCuts(Curved& member, const lunvik::CadArc& edge, const CurveClicks& clicks);
 
 // The shared command: equal makes B lie on the circle about O through A.
-class CurveTool : public lunvik::Subscriber {
+class CurveTool : public DrawingCommand {
  public:
   explicit CurveTool(bool equal) : equal_(equal) {}
   lunvik::EventSpec spec() const override;
-  // Runs the command on the current drawing; always takes the event.
-  bool takeEvent(lunvik::Event& event) override;
   // The command on a drawing; true when a member was made.
-  bool run(lunvik::Drawing& drawing);
+  bool run(lunvik::Drawing& drawing) override;
 
  private:
   bool equal_;

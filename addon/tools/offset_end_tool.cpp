@@ -26,7 +26,6 @@ namespace {
 constexpr int32_t kPromptStrings = 32522;
 constexpr int32_t kErrorStrings = 32524;
 constexpr int32_t kEndPrompt = 7;
-constexpr int32_t kNoProfileError = 19;
 constexpr int32_t kUnreadElementsError = 28;
 constexpr int32_t kUndoName = 46;
 
@@ -82,33 +81,9 @@ lunvik::EventSpec OffsetEndTool::spec() const {
   return lunvik::EventSpec(lunvik::kProductCategory, platform::fourcc("OETL"));
 }
 
-bool OffsetEndTool::takeEvent(lunvik::Event&) {
-  lunvik::Addon* addon = lunvik::theAddon();
-  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
-  if (drawing) {
-    run(*drawing);
-    bringToFront(*drawing);
-  }
-  return true;
-}
-
 bool OffsetEndTool::run(lunvik::Drawing& drawing) {
   std::vector<std::unique_ptr<Crafted>> members;
-  if (const lunvik::ElemRefList* refs = drawing.selection()) {
-    const IsSectionProfile profiled(false);
-    for (const auto& link : *refs) {
-      if (std::unique_ptr<lunvik::Element> element = drawing.getElement(*link, &profiled)) {
-        if (std::unique_ptr<Crafted> member = asTimber(*element)) members.push_back(std::move(member));
-      } else if (drawing.walkFailed()) {
-        lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
-        return false;
-      }
-    }
-  }
-  if (members.empty()) {
-    lunvik::ErrorAlert().show(productText(kErrorStrings, kNoProfileError));
-    return false;
-  }
+  if (!selectedSectionMembers(drawing, members)) return false;
   // The reference: the first member's axis start and its end without the end offset, and the
   // offset it has now, in the model and in the plane the click is given in.
   Crafted& reference = *members.front();

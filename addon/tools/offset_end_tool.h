@@ -10,6 +10,7 @@
 #include "interaction/rubber_bander.h"
 #include "model/drawing.h"
 #include "runtime/subscriber.h"
+#include "tools/tool_support.h"
 
 namespace varnholt {
 
@@ -27,7 +28,7 @@ void endOffsets(const lunvik::Matrix3x3& orientation, const lunvik::CadPoint& st
                 const lunvik::CadPoint& moved, double& hEnd, double& vEnd);
 
 // The command ('VRNH', 'OETL').
-class OffsetEndTool : public lunvik::Subscriber {
+class OffsetEndTool : public DrawingCommand {
  public:
   // Feedback while the end is clicked: lines from the axis start and from its end to the
   // cursor; for a level axis the cursor is held on the line through the end square to the axis.
@@ -49,10 +50,8 @@ class OffsetEndTool : public lunvik::Subscriber {
   };
 
   lunvik::EventSpec spec() const override;
-  // Runs the tool on the current drawing; always takes the event.
-  bool takeEvent(lunvik::Event& event) override;
   // The tool on a drawing; true when members were offset.
-  bool run(lunvik::Drawing& drawing);
+  bool run(lunvik::Drawing& drawing) override;
 };
 
 }  // namespace varnholt

@@ -1,15 +1,21 @@
 #include "tools/tool_support.h"
 
 #include "model/drawing.h"
+#include "model/element_link.h"
 #include "runtime/addon.h"
+#include "runtime/alert.h"
 #include "runtime/environment.h"
 #include "runtime/host_interface.h"
+#include "schedule/timber_list.h"
 #include "timber/crafted.h"
 
 namespace varnholt {
 
 namespace {
 
+constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kNoProfileError = 19;
+constexpr int32_t kUnreadElementsError = 28;
 constexpr int32_t kUndoStrings = 32526;
 
 }  // namespace
@@ -26,6 +32,16 @@ WrittenMembers::WrittenMembers() = default;
 
 WrittenMembers::~WrittenMembers() = default;
 
+bool DrawingCommand::takeEvent(lunvik::Event&) {
+  lunvik::Addon* addon = lunvik::theAddon();
+  lunvik::Drawing* drawing = addon ? addon->currentDrawing() : nullptr;
+  if (drawing) {
+    run(*drawing);
+    bringToFront(*drawing);
+  }
+  return true;
+}
+
 bool WrittenMembers::store(Crafted& member, std::unique_ptr<Crafted> was) {
   if (!member.store()) return false;
   before_.push_back(std::move(was));
@@ -37,6 +53,27 @@ void WrittenMembers::keep(std::unique_ptr<Crafted> was) { before_.push_back(std:
 void WrittenMembers::restore() {
   for (auto it = before_.rbegin(); it != before_.rend(); ++it) (*it)->store();
   before_.clear();
+}
+
+bool selectedSectionMembers(lunvik::Drawing& drawing, std::vector<std::unique_ptr<Crafted>>& members,
+                            lunvik::ElemRefList* selection) {
+  if (const lunvik::ElemRefList* refs = drawing.selection()) {
+    const IsSectionProfile profiled(false);
+    for (const auto& link : *refs) {
+      if (selection) selection->push_back(std::make_unique<lunvik::ElementLink>(*link));
+      if (std::unique_ptr<lunvik::Element> element = drawing.getElement(*link, &profiled)) {
+        if (std::unique_ptr<Crafted> member = asTimber(*element)) members.push_back(std::move(member));
+      } else if (drawing.walkFailed()) {
+        lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+        return false;
+      }
+    }
+  }
+  if (members.empty()) {
+    lunvik::ErrorAlert().show(productText(kErrorStrings, kNoProfileError));
+    return false;
+  }
+  return true;
 }
 
 void bringToFront(lunvik::Drawing& drawing) {

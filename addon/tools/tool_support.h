@@ -1,6 +1,6 @@
-// What the product's commands share: the undo step a command runs in, the members it has
-// written so that a refusal takes them back, and the drawing's window brought to the front
-// when a command ends.
+// What the product's commands share: running on the current drawing, the undo step a command
+// runs in, the members it has written so that a refusal takes them back, and the drawing's
+// window brought to the front when a command ends.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,25 @@
 #include <vector>
 
 #include "runtime/cad_string.h"
+#include "runtime/subscriber.h"
 
 namespace lunvik {
 class Drawing;
+class ElemRefList;
 }  // namespace lunvik
 
 namespace varnholt {
 
 class Crafted;
+
+// A command that works on the current drawing: its event runs it there (nothing without one)
+// and then brings the drawing's window to the front. It always takes its event.
+class DrawingCommand : public lunvik::Subscriber {
+ public:
+  bool takeEvent(lunvik::Event& event) override;
+  // The command on a drawing; true when it changed something.
+  virtual bool run(lunvik::Drawing& drawing) = 0;
+};
 
 // A command's undo step (string list 32526), open from construction to destruction.
 class CommandStep {
@@ -47,6 +58,12 @@ class WrittenMembers {
  private:
   std::vector<std::unique_ptr<Crafted>> before_;
 };
+
+// The drawing's selected timber members of constant section (the profile tools' members), each
+// read once, with the links of the whole selection when selection is given. False, after an
+// error alert, when the host could not give one, or when none is selected.
+bool selectedSectionMembers(lunvik::Drawing& drawing, std::vector<std::unique_ptr<Crafted>>& members,
+                            lunvik::ElemRefList* selection = nullptr);
 
 // Brings the drawing's window to the front (HostAutomate 'CHWD'); a host that cannot leaves
 // it where it is.
