@@ -33,7 +33,7 @@ class FindTimberDialog : public lunvik::Dialog {
     Jointing jointing = Jointing::ignore;
     Numbering numbering = Numbering::ignore;
     bool anyType = true;
-    lunvik::CadString type;             // the specification wanted unless anyType
+    lunvik::CadString type;             // the timber type (seasonType) wanted unless anyType
     bool thisStorey = false;
     bool inSelection = false;
   };

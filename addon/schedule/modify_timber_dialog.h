@@ -140,7 +140,7 @@ class ModifyTimberDialog : public lunvik::Dialog {
   lunvik::PopupMenu* type_ = nullptr;
   lunvik::PopupMenu* presetMenu_ = nullptr;
   // The texts of the joint pop-ups' entries ("Ignore", "None", the joint names) and of the
-  // specification pop-up's, by entry value.
+  // timber type pop-up's, by entry value.
   std::vector<lunvik::CadString> jointNames_;
   std::vector<lunvik::CadString> typeNames_;
 };

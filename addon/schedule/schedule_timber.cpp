@@ -134,7 +134,7 @@ lunvik::Project* openProject() {
 
 void showError(int32_t item) { lunvik::ErrorAlert().show(productText(kErrorStrings, item)); }
 
-// The order of the list: description, specification, width, depth and length (unrounded),
+// The order of the list: description, timber type, width, depth and length (unrounded),
 // numbered before unnumbered.
 NumberingKey orderKey(const TimberSummary& row) {
   NumberingKey key;
@@ -199,7 +199,7 @@ class ScheduleTimber::ApplyLength : public EditReaction {
   using EditReaction::EditReaction;
 };
 
-// An edit of the name, a joint type or the specification.
+// An edit of the name, a joint type or the timber type.
 class ScheduleTimber::ApplyName : public EditReaction {
  public:
   using EditReaction::EditReaction;
@@ -357,7 +357,7 @@ void ScheduleTimber::setupControls() {
   }
   f.list->attachEditor(kSpecColumn, f.specification);
 
-  // The pop-ups offer the project's joint types and specifications as they are now.
+  // The pop-ups offer the project's joint types and timber types as they are now.
   const std::vector<CadString> jointNames = jointTypeNames();
   for (lunvik::PopupMenu* menu : f.joints) {
     menu->deleteAll();

@@ -45,7 +45,7 @@ class TimberSummary {
   bool filled = false;                  // false for a line made from a GUID alone
 };
 
-// The names of the project's timber specifications, in the order of its timber preferences
+// The names of the project's timber types, in the order of its timber preferences
 // (none without them).
 std::vector<lunvik::CadString> specificationNames();
 // The names of the project's joint types, in the order of its joint preferences.

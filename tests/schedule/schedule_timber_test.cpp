@@ -32,7 +32,7 @@ std::string errorText(int32_t item) { return lunvik::Environment::instance().str
 
 class ScheduleDialogTest : public JointsTest {
  protected:
-  // A scheduled member with a name, number and specification.
+  // A scheduled member with a name, number and timber type.
   HostElement* timber(double y, const char* name, int number, std::vector<standin::ParameterValue> more = {},
                       int32_t storey = 0) {
     std::vector<standin::ParameterValue> values = {textValue("timberName", name), numberValue("TimberNo", number),
