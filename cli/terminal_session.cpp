@@ -97,6 +97,17 @@ bool TerminalSession::read(const std::string& prompt, std::string& text) {
   return true;
 }
 
+bool TerminalSession::readWords(const std::string& prompt, std::vector<std::string>& words) {
+  std::string line;
+  while (read(prompt, line)) {
+    std::string error;
+    words.clear();
+    if (!splitScriptLine(line, words, error)) report(lines_, error);
+    else if (!words.empty()) return true;
+  }
+  return false;
+}
+
 void TerminalSession::report(int line, const std::string& error) {
   std::string message = error.compare(0, 5, "line ") == 0 ? error : "line " + std::to_string(line) + ": " + error;
   const std::string fault = session_.faultNote();
@@ -313,15 +324,8 @@ bool TerminalSession::answerAlert(int32_t kind, const std::string& title, const 
   out_ << shown << "\n ";
   for (std::size_t b = 0; b < buttons.size(); ++b) out_ << "  " << b + 1 << " " << quoted(buttons[b]);
   out_ << "\nAnswer with a button's number or text.\n" << std::flush;
-  std::string line;
-  while (read("alert> ", line)) {
-    std::vector<std::string> words;
-    std::string error;
-    if (!splitScriptLine(line, words, error)) {
-      report(lines_, error);
-      continue;
-    }
-    if (words.empty()) continue;
+  std::vector<std::string> words;
+  while (readWords("alert> ", words)) {
     // "alert BUTTON" as in scripts, or the button alone.
     const std::string button = words[0] == "alert" && words.size() == 2 ? words[1] : joined(words, 0);
     if (standin::DialogManager::alertButton(buttons, button, answer)) return true;
@@ -340,15 +344,8 @@ bool TerminalSession::answerSaveFile(const std::string& defaultName, const std::
     return false;
   }
   out_ << shown << "\nAnswer with a path, or cancel.\n" << std::flush;
-  std::string line;
-  while (read("save-file> ", line)) {
-    std::vector<std::string> words;
-    std::string error;
-    if (!splitScriptLine(line, words, error)) {
-      report(lines_, error);
-      continue;
-    }
-    if (words.empty()) continue;
+  std::vector<std::string> words;
+  while (readWords("save-file> ", words)) {
     const std::size_t first = words[0] == "save-file" ? 1 : 0;
     if (words.size() != first + 1 || words[first].empty()) {
       report(lines_, "expected a path (in quotes when it has blanks), or cancel");

@@ -37,6 +37,9 @@ class TerminalSession {
  private:
   // Reads the next line, showing prompt when interactive; false at the end of input.
   bool read(const std::string& prompt, std::string& text);
+  // Reads the next line that holds words, reporting one that does not split; false at the end
+  // of input.
+  bool readWords(const std::string& prompt, std::vector<std::string>& words);
   // Reports a line that could not be carried out.
   void report(int line, const std::string& error);
   void note(const std::string& message);
