@@ -131,46 +131,24 @@ bool BendProfile::run(lunvik::Drawing& drawing) {
   const double newV = std::fabs(b.z - c.z) <= kTolerance ? 0.0 : b.z - c.z;
   const bool straight = newH == 0 && newV == 0;
 
-  lunvik::Project* project = drawing.project();
-  std::unique_ptr<EditLocks> locks = project ? std::make_unique<EditLocks>(*project, drawing) : nullptr;
   lunvik::Environment& environment = lunvik::Environment::instance();
   const bool suspend = !environment.groupsSuspended();
   if (suspend) environment.setGroupsSuspended(true);
   bool bent = false;
   {
     CommandStep step(kUndoName);
-    WrittenMembers written;
-    bool failed = false, unread = false;
-    for (auto& member : members) {
-      const EditLocks::State lock = locks ? locks->of(member->timberElement()) : EditLocks::State::unread;
-      if (lock == EditLocks::State::locked) continue;
-      if (lock == EditLocks::State::unread || member->timberElement().memoReadFailed()) {
-        unread = failed = true;
-        break;
-      }
+    bent = changeUnlockedMembers(drawing, members, false, [&](Crafted& member, WrittenMembers& written) {
       double h = 0, v = 0;
-      member->getNumber("hPath", h);
-      member->getNumber("vPath", v);
+      member.getNumber("hPath", h);
+      member.getNumber("vPath", v);
       // A member that already has this bend is left as it is.
-      if (std::fabs(h - newH) <= kTolerance && std::fabs(v - newV) <= kTolerance) continue;
-      std::unique_ptr<Crafted> was = member->cloneCrafted();
-      if (!member->putNumber("hPath", newH) || !member->putNumber("vPath", newV) || !member->setStretchy(straight) ||
-          !written.store(*member, std::move(was))) {
-        failed = true;
-        break;
-      }
-      member->recalculate(true);
-      if (member->bodyReadFailed()) {
-        unread = failed = true;
-        break;
-      }
-      bent = true;
-    }
-    if (failed) {
-      if (unread) lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
-      written.restore();
-      bent = false;
-    }
+      if (std::fabs(h - newH) <= kTolerance && std::fabs(v - newV) <= kTolerance) return MemberChange::unchanged;
+      std::unique_ptr<Crafted> was = member.cloneCrafted();
+      if (!member.putNumber("hPath", newH) || !member.putNumber("vPath", newV) || !member.setStretchy(straight) ||
+          !written.store(member, std::move(was)))
+        return MemberChange::refused;
+      return MemberChange::written;
+    });
   }
   if (suspend) environment.setGroupsSuspended(false);
   if (clicks.view()) clicks.view()->rebuild(0);

@@ -119,42 +119,15 @@ bool OffsetEndTool::run(lunvik::Drawing& drawing) {
   double newH = 0, newV = 0;
   endOffsets(orientation, start, end, moved, newH, newV);
 
-  lunvik::Project* project = drawing.project();
-  std::unique_ptr<EditLocks> locks = project ? std::make_unique<EditLocks>(*project, drawing) : nullptr;
   bool offset = false;
   {
     CommandStep step(kUndoName);
-    WrittenMembers written;
-    bool failed = false, unread = false;
-    for (auto& member : members) {
-      const EditLocks::State lock = locks ? locks->of(member->timberElement()) : EditLocks::State::unread;
-      if (lock == EditLocks::State::locked) continue;
-      if (lock == EditLocks::State::unread || member->timberElement().memoReadFailed()) {
-        unread = failed = true;
-        break;
-      }
-      std::unique_ptr<Crafted> was = member->cloneCrafted();
-      if (!member->putNumber("hEnd", newH) || !member->putNumber("vEnd", newV) ||
-          !written.store(*member, std::move(was))) {
-        failed = true;
-        break;
-      }
-      member->recalculate(true);
-      if (member->bodyReadFailed()) {
-        unread = failed = true;
-        break;
-      }
-      if (!member->store()) {
-        failed = true;
-        break;
-      }
-      offset = true;
-    }
-    if (failed) {
-      if (unread) lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
-      written.restore();
-      offset = false;
-    }
+    offset = changeUnlockedMembers(drawing, members, true, [&](Crafted& member, WrittenMembers& written) {
+      std::unique_ptr<Crafted> was = member.cloneCrafted();
+      if (!member.putNumber("hEnd", newH) || !member.putNumber("vEnd", newV) || !written.store(member, std::move(was)))
+        return MemberChange::refused;
+      return MemberChange::written;
+    });
   }
   if (clicks.view()) clicks.view()->rebuild(0);
   lunvik::ElemRefList refs;

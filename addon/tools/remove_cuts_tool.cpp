@@ -66,40 +66,18 @@ bool RemoveCutsTool::run(lunvik::Drawing& drawing) {
     CommandStep step(kUndoName);
     drawing.deselectAll();
     std::vector<std::unique_ptr<Crafted>> members = membersForTools(drawing, std::move(selected), false);
-    lunvik::Project* project = drawing.project();
-    std::unique_ptr<EditLocks> locks = project ? std::make_unique<EditLocks>(*project, drawing) : nullptr;
-    WrittenMembers written;
-    bool failed = false, unread = false;
-    for (auto& member : members) {
-      const EditLocks::State lock = locks ? locks->of(member->timberElement()) : EditLocks::State::unread;
-      if (lock == EditLocks::State::locked) continue;
+    removed = changeUnlockedMembers(drawing, members, false, [](Crafted& member, WrittenMembers& written) {
       int32_t count = 0;
-      if (lock == EditLocks::State::unread || member->timberElement().memoReadFailed() || !member->cutCount(count)) {
-        unread = failed = true;
-        break;
-      }
-      if (count == 0) continue;
-      std::unique_ptr<Crafted> was = member->cloneCrafted();
+      if (!member.cutCount(count)) return MemberChange::unread;
+      if (count == 0) return MemberChange::unchanged;
+      std::unique_ptr<Crafted> was = member.cloneCrafted();
       // The joints and hotspots are laid out anew over the uncut length.
-      if (!member->putNumber(member->parameterName(kCutCountParameter).c_str(), 0) ||
-          !member->putNumber(member->parameterName(kSpotCountParameter).c_str(), 0) ||
-          !written.store(*member, std::move(was))) {
-        failed = true;
-        break;
-      }
-      member->recalculate(true);
-      if (member->bodyReadFailed()) {
-        unread = true;
-        failed = true;
-        break;
-      }
-      removed = true;
-    }
-    if (failed) {
-      if (unread) lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
-      written.restore();
-      removed = false;
-    }
+      if (!member.putNumber(member.parameterName(kCutCountParameter).c_str(), 0) ||
+          !member.putNumber(member.parameterName(kSpotCountParameter).c_str(), 0) ||
+          !written.store(member, std::move(was)))
+        return MemberChange::refused;
+      return MemberChange::written;
+    });
   }
   if (suspend) environment.setGroupsSuspended(false);
   drawing.select(starting);

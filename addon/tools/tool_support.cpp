@@ -8,6 +8,7 @@
 #include "runtime/host_interface.h"
 #include "schedule/timber_list.h"
 #include "timber/crafted.h"
+#include "tools/edit_locks.h"
 
 namespace varnholt {
 
@@ -53,6 +54,37 @@ void WrittenMembers::keep(std::unique_ptr<Crafted> was) { before_.push_back(std:
 void WrittenMembers::restore() {
   for (auto it = before_.rbegin(); it != before_.rend(); ++it) (*it)->store();
   before_.clear();
+}
+
+bool changeUnlockedMembers(lunvik::Drawing& drawing, std::vector<std::unique_ptr<Crafted>>& members, bool storeAgain,
+                           const std::function<MemberChange(Crafted& member, WrittenMembers& written)>& change) {
+  lunvik::Project* project = drawing.project();
+  std::unique_ptr<EditLocks> locks = project ? std::make_unique<EditLocks>(*project, drawing) : nullptr;
+  WrittenMembers written;
+  MemberChange failure = MemberChange::written;
+  bool changed = false;
+  for (auto& member : members) {
+    const EditLocks::State lock = locks ? locks->of(member->timberElement()) : EditLocks::State::unread;
+    if (lock == EditLocks::State::locked) continue;
+    MemberChange result = lock == EditLocks::State::unread || member->timberElement().memoReadFailed()
+                              ? MemberChange::unread
+                              : change(*member, written);
+    if (result == MemberChange::unchanged) continue;
+    if (result == MemberChange::written) {
+      member->recalculate(true);
+      if (member->bodyReadFailed()) result = MemberChange::unread;
+      else if (storeAgain && !member->store()) result = MemberChange::refused;
+    }
+    if (result != MemberChange::written) {
+      failure = result;
+      break;
+    }
+    changed = true;
+  }
+  if (failure == MemberChange::written) return changed;
+  if (failure == MemberChange::unread) lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+  written.restore();
+  return false;
 }
 
 bool selectedSectionMembers(lunvik::Drawing& drawing, std::vector<std::unique_ptr<Crafted>>& members,

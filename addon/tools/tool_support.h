@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,22 @@ class WrittenMembers {
  private:
   std::vector<std::unique_ptr<Crafted>> before_;
 };
+
+// What a command's change to one member in memory came to.
+enum class MemberChange {
+  written,    // changed and stored through the command's WrittenMembers
+  unchanged,  // nothing to change: the member is left as it is
+  unread,     // one of its values did not read
+  refused,    // the host refused a change
+};
+
+// Changes each of members that is not locked, in order, in the drawing's project: change
+// writes the member and stores it through written, and the member is then measured anew (and
+// stored again when storeAgain). A member that did not read, or that the host refused, takes
+// every member back, after the error alert when it did not read. True when a member was
+// changed and none failed.
+bool changeUnlockedMembers(lunvik::Drawing& drawing, std::vector<std::unique_ptr<Crafted>>& members, bool storeAgain,
+                           const std::function<MemberChange(Crafted& member, WrittenMembers& written)>& change);
 
 // The drawing's selected timber members of constant section (the profile tools' members), each
 // read once, with the links of the whole selection when selection is given. False, after an
