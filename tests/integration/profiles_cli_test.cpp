@@ -20,6 +20,7 @@
 #include "host/core/host.h"
 #include "host/library/part_file.h"
 #include "support/cli_runner.h"
+#include "support/saved_project.h"
 
 namespace {
 
@@ -66,14 +67,6 @@ class ProfilesCli : public ::testing::Test {
     std::ofstream(file) << script;
     return runTrestlar("run " + project + " " + file + (out.empty() ? "" : " -o " + out), dir_ + "/config");
   }
-  // The README's fenced block that starts with first.
-  static std::string readmeBlock(const std::string& first) {
-    const std::string readme = readFile(std::string(TRESTLAR_SOURCE_DIR) + "/README.md");
-    const std::size_t from = readme.find("```\n" + first);
-    if (from == std::string::npos) return std::string();
-    const std::size_t to = readme.find("```\n", from + 4);
-    return readme.substr(from + 4, to - from - 4);
-  }
   static json project(const std::string& path) { return json::parse(readFile(path)); }
   // An element of the saved project by its element ID, or by its library part.
   static const json* element(const json& p, const std::string& key, const std::string& value) {
@@ -99,30 +92,13 @@ class ProfilesCli : public ::testing::Test {
     std::size_t from = s->data.find("!LUNVIK_PROFILE_START"), to = s->data.find("!LUNVIK_PROFILE_END");
     return from == std::string::npos || to == std::string::npos ? std::string() : s->data.substr(from + 21, to - from - 21);
   }
-  // The body box of the element of a GUID in a saved project.
-  static bool bodyBox(const std::string& path, const std::string& guid, standin::Vec3& low, standin::Vec3& high) {
-    standin::Host host;
-    std::string error;
-    if (!host.openProject(path, error)) return false;
-    platform::Guid g{};
-    if (!standin::parseGuid(guid, g)) return false;
-    standin::HostElement* e = host.model().find(g);
-    if (!e) return false;
-    int32_t first = 0, last = -1;
-    if (!host.bodies().bodyRange(e->record.header.typeID, e->record.header.index, first, last)) return false;
-    const standin::GeneratedBody* b = host.bodies().body(first);
-    if (!b) return false;
-    low = b->boxMin;
-    high = b->boxMax;
-    return true;
-  }
 
   std::string dir_;
   int scripts_ = 0;
 };
 
 TEST_F(ProfilesCli, TheReadmesChannelExampleRunsAsWritten) {
-  const std::string script = readmeBlock("# channel.txt");
+  const std::string script = testing_support::readmeBlock("# channel.txt");
   ASSERT_FALSE(script.empty());
   const std::string file = workshop();
   testing_support::CliRun r = run(file, script);
@@ -130,7 +106,7 @@ TEST_F(ProfilesCli, TheReadmesChannelExampleRunsAsWritten) {
   ASSERT_TRUE(fs::exists(dir_ + "/parts/Channel.gsm"));
   const standin::LibraryPart channel = part(dir_ + "/parts/Channel.gsm");
   // The part file's rows as the README shows them.
-  const std::string shown = readmeBlock("section 3DSC crlf");
+  const std::string shown = testing_support::readmeBlock("section 3DSC crlf");
   ASSERT_FALSE(shown.empty());
   const std::string rows = shown.substr(shown.find("!LUNVIK_PROFILE_START\n") + 22);
   std::string expected = "\r\n";
@@ -145,12 +121,12 @@ TEST_F(ProfilesCli, TheReadmesChannelExampleRunsAsWritten) {
   ASSERT_NE(member, nullptr);
   EXPECT_NEAR(parameter(*member, "incline"), -kPi / 2, 1e-12);
   standin::Vec3 low, high;
-  ASSERT_TRUE(bodyBox(file, (*member)["guid"], low, high));
+  ASSERT_TRUE(testing_support::savedBodyBox(file, (*member)["guid"], low, high));
   EXPECT_NEAR(high.z - low.z, 3, 1e-9);
 }
 
 TEST_F(ProfilesCli, TheReadmesBracketIsUpgradedAndStoodUp) {
-  const std::string script = readmeBlock("# bracket.txt");
+  const std::string script = testing_support::readmeBlock("# bracket.txt");
   ASSERT_FALSE(script.empty());
   const std::string file = workshop();
   testing_support::CliRun r = run(file, script);
@@ -161,14 +137,14 @@ TEST_F(ProfilesCli, TheReadmesBracketIsUpgradedAndStoodUp) {
   ASSERT_NE(bracket, nullptr);
   EXPECT_NEAR(parameter(*bracket, "lunvik_incline"), -kPi / 2, 1e-12);
   standin::Vec3 low, high;
-  ASSERT_TRUE(bodyBox(file, (*bracket)["guid"], low, high));
+  ASSERT_TRUE(testing_support::savedBodyBox(file, (*bracket)["guid"], low, high));
   EXPECT_NEAR(low.x, 1.95, 1e-9);
   EXPECT_NEAR(high.x, 2, 1e-9);
   EXPECT_NEAR(high.z, 0.6, 1e-9);
 }
 
 TEST_F(ProfilesCli, TheReadmesRafterTurnsToTheInclineItShows) {
-  const std::string script = readmeBlock("# rafter.txt");
+  const std::string script = testing_support::readmeBlock("# rafter.txt");
   ASSERT_FALSE(script.empty());
   const std::string file = barn();
   testing_support::CliRun r = run(file, script, dir_ + "/turned.trestlar");
@@ -249,7 +225,7 @@ TEST_F(ProfilesCli, ALevelMemberTurnedAQuarterAboutAnAxisAcrossItStandsUpright) 
   EXPECT_NEAR(parameter(*beam, "incline"), -kPi / 2, 1e-12);
   EXPECT_NEAR(parameter(*beam, "swivel"), 0, 1e-12);
   standin::Vec3 low, high;
-  ASSERT_TRUE(bodyBox(dir_ + "/out.trestlar", (*beam)["guid"], low, high));
+  ASSERT_TRUE(testing_support::savedBodyBox(dir_ + "/out.trestlar", (*beam)["guid"], low, high));
   EXPECT_NEAR(low.x, 9.8, 1e-9);
   EXPECT_NEAR(high.x, 10, 1e-9);
   EXPECT_NEAR(low.y, 9.9, 1e-9);
@@ -334,7 +310,7 @@ TEST_F(ProfilesCliEdited, AMirroredMemberTurnsAsItIsDrawn) {
   EXPECT_EQ(field(*turned, "mirrored"), 1);
   // A quarter turn about a line along y through its start: its far end, 3 m along 0.4, rises.
   standin::Vec3 low, high;
-  ASSERT_TRUE(bodyBox(dir_ + "/out.trestlar", guid_, low, high));
+  ASSERT_TRUE(testing_support::savedBodyBox(dir_ + "/out.trestlar", guid_, low, high));
   EXPECT_NEAR(high.z, 3 * std::cos(0.4), 0.2 + 1e-9);
   EXPECT_GT(high.z, 2.5);
   EXPECT_NEAR(field(*turned, "x"), 1.3, 1e-9);
@@ -368,7 +344,7 @@ TEST_F(ProfilesCliEdited, InASectionTheMemberTurnsInTheViewsPlane) {
   EXPECT_NEAR(field(*turned, "x"), 1.3, 1e-9);
   EXPECT_NEAR(field(*turned, "y"), 0.7, 1e-9);
   standin::Vec3 low, high;
-  ASSERT_TRUE(bodyBox(dir_ + "/out.trestlar", guid_, low, high));
+  ASSERT_TRUE(testing_support::savedBodyBox(dir_ + "/out.trestlar", guid_, low, high));
   EXPECT_NEAR(high.z, 3, 1e-9);
   EXPECT_NEAR(high.x, 1.3, 1e-9);
 }
@@ -379,7 +355,7 @@ class ProfilesCliChannel : public ProfilesCli {
   // The workshop with the README's channel part and its member.
   std::string channel() {
     const std::string file = workshop();
-    testing_support::CliRun r = run(file, readmeBlock("# channel.txt"));
+    testing_support::CliRun r = run(file, testing_support::readmeBlock("# channel.txt"));
     EXPECT_EQ(r.status, 0) << r.err;
     return file;
   }
@@ -427,7 +403,7 @@ TEST_F(ProfilesCliChannel, TheReadmesDeeperChannelChangesEveryMemberOfThePartAnd
   ASSERT_EQ(elements(before, "Post").size(), 1u);
   const json postMember = *elements(before, "Post")[0];
 
-  const std::string script = readmeBlock("# deeper.txt");
+  const std::string script = testing_support::readmeBlock("# deeper.txt");
   ASSERT_FALSE(script.empty());
   testing_support::CliRun r = run(file, script);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -450,7 +426,7 @@ TEST_F(ProfilesCliChannel, TheReadmesDeeperChannelChangesEveryMemberOfThePartAnd
 
 TEST_F(ProfilesCliChannel, TheReadmesSwapMovesTheBarOntoTheChannelKeepingItsValues) {
   const std::string file = channel();
-  const std::string script = readmeBlock("# swap.txt");
+  const std::string script = testing_support::readmeBlock("# swap.txt");
   ASSERT_FALSE(script.empty());
   testing_support::CliRun r = run(file, script);
   ASSERT_EQ(r.status, 0) << r.err;
