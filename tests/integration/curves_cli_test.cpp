@@ -342,6 +342,8 @@ TEST_F(CurvesCli, TheReadmesKneeInAnElevationStandsInTheViewsPlane) {
   EXPECT_NEAR(high.z, 2.4, 1e-6);
   EXPECT_NEAR(high.x, 0.2 + reach + radius, 0.002);
   EXPECT_NEAR(low.z, 2.4 - reach - radius, 0.002);
+  // Scheduled as the plan's knee is.
+  EXPECT_EQ(scheduleRow(out, "Curved Timber", true), "Curved Timber\t\t0\t0.100000\t0.150000\t2.000000\t1\t0.03\t0");
 }
 
 TEST_F(CurvesCli, InAnElevationTheCurveDialogHasNoLevel) {
