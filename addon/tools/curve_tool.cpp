@@ -167,8 +167,9 @@ bool CurveDialog::confirm(lunvik::ActionEvent& event) {
   }
   const int32_t layer = layer_->value();
   const bool known = layer > 0 && layer <= 32767;
-  if (known && !layerUsable(int16_t(layer))) {
-    event.reply(0);
+  const LayerAnswer answer = known ? chosenLayer(int16_t(layer)) : LayerAnswer::use;
+  if (answer != LayerAnswer::use) {
+    event.reply(answer == LayerAnswer::declined ? 0 : 2);
     return true;
   }
   prefs_.radialWidth = radial;
@@ -178,15 +179,15 @@ bool CurveDialog::confirm(lunvik::ActionEvent& event) {
   return true;
 }
 
-bool CurveDialog::layerUsable(int16_t index) {
-  if (!layers_) return true;
+CurveDialog::LayerAnswer CurveDialog::chosenLayer(int16_t index) {
+  if (!layers_) return LayerAnswer::use;
   const lunvik::Layer* layer = layers_->layer(index);
-  if (layer && !layer->isHidden() && !layer->isLocked()) return true;
-  if (layer && lunvik::ConfirmAlert().show(productText(kQuestionStrings, kHiddenLayerQuestion)) != 1) return false;
-  // A layer the host cannot give, or cannot show and unlock, is no layer for the member.
-  if (layer && unlockAndShow(*layers_, index)) return true;
+  if (layer && !layer->isHidden() && !layer->isLocked()) return LayerAnswer::use;
+  if (layer && lunvik::ConfirmAlert().show(productText(kQuestionStrings, kHiddenLayerQuestion)) != 1)
+    return LayerAnswer::declined;
+  if (layer && unlockAndShow(*layers_, index)) return LayerAnswer::use;
   lunvik::ErrorAlert().show(productText(kErrorStrings, kLayerUnusableError));
-  return false;
+  return LayerAnswer::unusable;
 }
 
 // ---- the member ----

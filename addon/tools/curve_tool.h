@@ -98,11 +98,16 @@ class CurveDialog : public lunvik::Dialog {
   };
 
  private:
+  // How the chosen layer stands: to be used, declined by the user (shown hidden or locked), or
+  // unusable (the host could not give it, or not show and unlock it).
+  enum class LayerAnswer { use, declined, unusable };
+
   // OK: stores the values into the preferences; a field that does not read, or a hidden or
-  // locked layer the user does not want shown and unlocked, keeps the dialog open.
+  // locked layer the user does not want shown and unlocked, keeps the dialog open, and an
+  // unusable layer ends it as cancelled after an error alert.
   bool confirm(lunvik::ActionEvent& event);
-  // False, after the question or an error alert, when the chosen layer is not to be used.
-  bool layerUsable(int16_t layer);
+  // The chosen layer, after the question when it is hidden or locked.
+  LayerAnswer chosenLayer(int16_t layer);
 
   FramePrefs& prefs_;
   double width_;

@@ -283,6 +283,7 @@ TEST_F(CurvesCli, AHiddenOrLockedLayerIsShownAndUnlockedOnlyWhenTheUserAgrees) {
     p["layers"].push_back({{"index", 2}, {"name", "Braces"}, {"hidden", true}, {"locked", true}});
   });
   const std::string knee = "point 30 0\npoint 30 1\narc 31 0 cw\npoint 30.8 0.8\npoint 30.7 0.7\n";
+  const char* const kQuestion = "The selected layer for new timber is either hidden or locked - do you wish to show/unlock it?";
   struct Case {
     const char* what;
     const char* answers;  // the dialog's block and the alerts' answers
@@ -299,9 +300,7 @@ TEST_F(CurvesCli, AHiddenOrLockedLayerIsShownAndUnlockedOnlyWhenTheUserAgrees) {
     fs::remove(out);
     testing_support::CliRun r = run(knee + c.answers + "menu Framing/Tools/Make Equal Curve...\n", out, project);
     ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
-    EXPECT_NE(r.err.find("The selected layer for new timber is either hidden or locked - do you wish to show/unlock it?"),
-              std::string::npos)
-        << c.what;
+    EXPECT_NE(r.err.find(kQuestion), std::string::npos) << c.what << ": " << r.err;
     const json saved = json::parse(readFile(fs::exists(out) ? out : project));
     const json member = fs::exists(out) ? added(out) : json();
     if (c.layer == 0) EXPECT_TRUE(member.is_null()) << c.what;
@@ -312,6 +311,15 @@ TEST_F(CurvesCli, AHiddenOrLockedLayerIsShownAndUnlockedOnlyWhenTheUserAgrees) {
       EXPECT_EQ(layer["locked"], !c.shown) << c.what;
     }
   }
+  // A layer the project does not have is no layer for the member: the command ends.
+  const std::string out = dir_ + "/missing.trestlar";
+  testing_support::CliRun r =
+      run(knee + "dialog 32510\n  set 14 5\n  ok\nmenu Framing/Tools/Make Equal Curve...\n", out, project);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The layer chosen for the curve could not be read, or shown and unlocked. Nothing has been made"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(CurvesCli, TheReadmesKneeInAnElevationStandsInTheViewsPlane) {
