@@ -459,7 +459,8 @@ bool CurveTool::run(lunvik::Drawing& drawing) {
   std::unique_ptr<Curved> member =
       newCurvedMember(*part, edge, chosen.radialWidth, chosen.curveThick, chosen.curveLevel, &plane);
   if (!member) {
-    if (view) lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+    // The arc is sound by now: the host failed to give the part's or the view's values.
+    lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
     return false;
   }
   member->setTimberLayer(chosen.curveLayer);
