@@ -34,7 +34,6 @@ constexpr int32_t kNoPolygon = 5;
 constexpr int32_t kCannotUndo = 1;
 constexpr int32_t kPartNotSaved = 75;
 constexpr int32_t kMembersNotUpdated = 76;
-constexpr int32_t kUnreadTimbers = 30;
 constexpr int32_t kPartNotRead = 85;
 constexpr double kFullTurn = 6.283185307179586;
 
@@ -63,29 +62,23 @@ void applyUpdate(Crafted& member, const MemberUpdate& update) {
 }
 
 // Brings every member of the part in the plan up to date; false, every member written back as
-// it was, when the host refuses one.
-bool updateMembers(lunvik::Project& project, int32_t partIndex, const MemberUpdate& update, bool& unread) {
+// it was, when the host refuses one or does not hand over a member's settings or body: the
+// part's file is put back then too, so no member is left measured by the profile it had.
+bool updateMembers(lunvik::Project& project, int32_t partIndex, const MemberUpdate& update) {
   lunvik::Drawing& plan = project.plan();
   plan.deselectAll();
   std::vector<std::unique_ptr<Crafted>> members;
-  for (auto it = plan.begin(IsCustomTimber(false, partIndex)); !it.atEnd(); ++it)
+  for (auto it = plan.begin(IsCustomTimber(false, partIndex)); !it.atEnd(); ++it) {
+    if (it->memoReadFailed()) return false;
     if (std::unique_ptr<Crafted> member = asTimber(*it)) members.push_back(std::move(member));
+  }
   WrittenMembers written;
   for (auto& member : members) {
     std::unique_ptr<Crafted> was = member->cloneCrafted();
     applyUpdate(*member, update);
-    if (!written.store(*member, std::move(was))) {
+    if (!written.store(*member, std::move(was)) || !member->recalculate(true)) {
       written.restore();
       return false;
-    }
-    // A member whose body the host did not give keeps its old hotspots and is named after; any
-    // other refusal takes every member back.
-    if (!member->recalculate(true)) {
-      if (!member->bodyReadFailed()) {
-        written.restore();
-        return false;
-      }
-      unread = true;
     }
   }
   for (auto& member : members)
@@ -204,14 +197,12 @@ bool ChangeProfile::run(lunvik::Drawing& drawing) {
   MemberUpdate update = memberUpdate(*part, kind);
   update.legacy = legacy.legacy;
   update.legacyAnchor = legacy.legacyAnchor;
-  bool unread = false;
   const int32_t saved = part->index() != 0 ? part->index() : index;
-  if (!updateMembers(*project, saved, update, unread)) {
+  if (!updateMembers(*project, saved, update)) {
     kept.restore();
     error(kMembersNotUpdated);
     return false;
   }
-  if (unread) error(kUnreadTimbers);
   if (dynamic_cast<lunvik::CutPlane*>(&drawing)) drawing.rebuild(0);
   else drawing.rebuildAll();
   return true;
