@@ -10,6 +10,7 @@
 #include "model/library.h"
 #include "model/project.h"
 #include "profiles/custom_timber.h"
+#include "profiles/kept_part_file.h"
 #include "profiles/new_profile.h"
 #include "profiles/profile_part.h"
 #include "profiles/upgrade_profile.h"
@@ -33,7 +34,7 @@ constexpr int32_t kNoPolygon = 5;
 constexpr int32_t kCannotUndo = 1;
 constexpr int32_t kPartNotSaved = 75;
 constexpr int32_t kMembersNotUpdated = 76;
-constexpr int32_t kUnreadTimbers = 30;
+constexpr int32_t kPartNotRead = 85;
 constexpr double kFullTurn = 6.283185307179586;
 
 void error(int32_t item) { lunvik::ErrorAlert().show(productText(kErrorStrings, item)); }
@@ -61,29 +62,23 @@ void applyUpdate(Crafted& member, const MemberUpdate& update) {
 }
 
 // Brings every member of the part in the plan up to date; false, every member written back as
-// it was, when the host refuses one.
-bool updateMembers(lunvik::Project& project, int32_t partIndex, const MemberUpdate& update, bool& unread) {
+// it was, when the host refuses one or does not hand over a member's settings or body: the
+// part's file is put back then too, so no member is left measured by the profile it had.
+bool updateMembers(lunvik::Project& project, int32_t partIndex, const MemberUpdate& update) {
   lunvik::Drawing& plan = project.plan();
   plan.deselectAll();
   std::vector<std::unique_ptr<Crafted>> members;
-  for (auto it = plan.begin(IsCustomTimber(false, partIndex)); !it.atEnd(); ++it)
+  for (auto it = plan.begin(IsCustomTimber(false, partIndex)); !it.atEnd(); ++it) {
+    if (it->memoReadFailed()) return false;
     if (std::unique_ptr<Crafted> member = asTimber(*it)) members.push_back(std::move(member));
+  }
   WrittenMembers written;
   for (auto& member : members) {
     std::unique_ptr<Crafted> was = member->cloneCrafted();
     applyUpdate(*member, update);
-    if (!written.store(*member, std::move(was))) {
+    if (!written.store(*member, std::move(was)) || !member->recalculate(true)) {
       written.restore();
       return false;
-    }
-    // A member whose body the host did not give keeps its old hotspots and is named after; any
-    // other refusal takes every member back.
-    if (!member->recalculate(true)) {
-      if (!member->bodyReadFailed()) {
-        written.restore();
-        return false;
-      }
-      unread = true;
     }
   }
   for (auto& member : members)
@@ -140,14 +135,30 @@ bool ChangeProfile::run(lunvik::Drawing& drawing) {
   ProfileKind kind;
   if (!profileKindOf(member->kind(), kind)) return false;
   std::unique_ptr<ParametricSource> part = parametricPartOf(library, member->libraryIndex());
-  if (!part || part->name().empty()) return false;
+  if (!part || part->name().empty()) {
+    error(kPartNotRead);
+    return false;
+  }
   int32_t version = 2;
   member->objectVersion(version);
-  // A part of the current scheme that holds no profile block was not made by New Profile: it
-  // has no profile to change.
-  CadString block;
-  if (version > 1 && (!part->sections().load() || !profileBlock(part->script3D(), block))) {
-    error(kSelectBoth);
+  bool rebuild = version <= 1;
+  // A part whose profile is neither marked in its 3D script nor kept in an older part's item
+  // was not made by New Profile: it has no profile to change.
+  CadString profile;
+  switch (partProfileText(library, *part, profile)) {
+    case ProfileText::none: error(kSelectBoth); return false;
+    case ProfileText::unread: error(kPartNotRead); return false;
+    case ProfileText::older: rebuild = true; break;
+    case ProfileText::marked: break;
+  }
+  // The whole part is read before anything is written: a part saved with parameters or details
+  // the host did not hand over would lose them.
+  part->parameters();
+  part->details();
+  // The part's file as it is, put back should the save or the members fail.
+  const KeptPartFile kept(part->location());
+  if (part->lastError() != platform::kNoError || !kept.kept()) {
+    error(kPartNotRead);
     return false;
   }
   // 3. The part's save cannot be undone.
@@ -159,20 +170,16 @@ bool ChangeProfile::run(lunvik::Drawing& drawing) {
   // 5. One undo step.
   CommandStep step(kUndoName);
   MemberUpdate legacy;
-  // 6. A part of the first scheme is rebuilt from the current template first.
-  if (version <= 1) {
-    legacy.legacy = kind == ProfileKind::elevation;
+  // 6. A part of an earlier scheme takes the current template first, in memory: it is saved
+  // once, with the new profile.
+  if (rebuild) {
+    legacy.legacy = kind == ProfileKind::elevation && version <= 1;
     legacy.legacyAnchor = lunvik::CadPoint(defaultOr(*part, "anchorY", 0), defaultOr(*part, "anchorZ", 0), 0);
-    if (!rebuildProfilePart(library, *part, kind)) return false;
+    if (!rebuildFromTemplate(library, *part, kind, profile)) return false;
     if (!timberName.empty()) part->parameters().setText(CadString("timberName"), timberName);
   }
-  // 7, 8. The part built anew from the polygon, over its own file. The part as it was is kept
-  // to be written back should its members refuse the change.
+  // 7, 8. The part built anew from the polygon, over its own file.
   const double value = profileValue(*part, kind);
-  if (!part->sections().loaded() && !part->sections().load()) return false;
-  part->parameters();
-  std::unique_ptr<lunvik::ComponentSource> kept = part->clone();
-  auto* before = dynamic_cast<ParametricSource*>(kept.get());
   const int32_t index = part->index();
   part->forgetIndex();
   bringToFront(drawing);
@@ -180,24 +187,22 @@ bool ChangeProfile::run(lunvik::Drawing& drawing) {
   double angle = 0;
   ProfileProblem problem = ProfileProblem::none;
   if (!buildProfilePart(library, *part, *polygon, kind, value, at, angle, problem)) {
-    if (problem == ProfileProblem::notSaved || problem == ProfileProblem::noProfileBlock) error(kPartNotSaved);
+    if (problem == ProfileProblem::notSaved || problem == ProfileProblem::noProfileBlock) {
+      kept.restore();
+      error(kPartNotSaved);
+    }
     return false;
   }
   // 9. Every member of the part.
   MemberUpdate update = memberUpdate(*part, kind);
   update.legacy = legacy.legacy;
   update.legacyAnchor = legacy.legacyAnchor;
-  bool unread = false;
   const int32_t saved = part->index() != 0 ? part->index() : index;
-  if (!updateMembers(*project, saved, update, unread)) {
-    if (before) {
-      before->forgetIndex();
-      library.save(*before);
-    }
+  if (!updateMembers(*project, saved, update)) {
+    kept.restore();
     error(kMembersNotUpdated);
     return false;
   }
-  if (unread) error(kUnreadTimbers);
   if (dynamic_cast<lunvik::CutPlane*>(&drawing)) drawing.rebuild(0);
   else drawing.rebuildAll();
   return true;

@@ -5,7 +5,9 @@
 #include "model/component_source.h"
 #include "model/element_kinds.h"
 #include "model/library.h"
+#include "profiles/profile_reader.h"
 #include "profiles/upgrade_profile.h"
+#include "storage/data_file.h"
 #include "timber/crafted.h"
 #include "timber/parameter_access.h"
 
@@ -25,6 +27,20 @@ std::unique_ptr<ParametricSource> parametric(std::unique_ptr<lunvik::ComponentSo
   if (!p) return nullptr;
   any.release();
   return std::unique_ptr<ParametricSource>(p);
+}
+
+// The whole text of the library's text item of a name (a macro part, whose file is its text);
+// none when the library has no such item, unread when its file does not read.
+ProfileText textItem(lunvik::Library& library, const CadString& name, std::string& text) {
+  lunvik::ComponentLink link(name, platform::kPartMacro, &library);
+  if (!link.isValid()) return ProfileText::none;
+  std::unique_ptr<lunvik::ComponentSource> item = library.getElement(link);
+  if (!item) return ProfileText::unread;
+  if (!dynamic_cast<lunvik::MacroSource*>(item.get()) || item->location().empty()) return ProfileText::none;
+  std::string read;
+  if (!lunvik::DataFile(item->location()).readAll(read)) return ProfileText::unread;
+  text = std::move(read);
+  return ProfileText::older;
 }
 
 }  // namespace
@@ -87,6 +103,27 @@ bool partDefaults(ParametricSource& part, lunvik::ParameterList& list) {
   const bool read = records && list.fromHostRecords(records);
   lunvik::ComponentParameters::disposeRecords(records);
   return read;
+}
+
+ProfileText partProfileText(lunvik::Library& library, ParametricSource& part, CadString& text) {
+  if (!part.sections().loaded() && !part.sections().load()) return ProfileText::unread;
+  CadString block;
+  if (profileBlock(part.script3D(), block)) {
+    text = block;
+    return ProfileText::marked;
+  }
+  const CadString name = part.name();
+  if (name.empty()) return ProfileText::none;
+  std::string item;
+  const ProfileText found = textItem(library, name + kOlderProfileSuffix, item);
+  if (found != ProfileText::older) return found;
+  // The item is taken only when it is a put list: any other text would be written into the
+  // part's 3D script as code.
+  const CadString framed = CadString("\n") + CadString(item) + "\n";
+  lunvik::CadPoly profile;
+  if (!readProfile(framed, profile)) return ProfileText::none;
+  text = framed;
+  return ProfileText::older;
 }
 
 }  // namespace varnholt

@@ -48,4 +48,22 @@ std::unique_ptr<lunvik::ParametricSource> parametricPartOf(lunvik::Library& libr
 // not hand them over.
 bool partDefaults(lunvik::ParametricSource& part, lunvik::ParameterList& list);
 
+// The name suffix of the library text item that holds the put list of a part made before the
+// profile block was marked in its 3D script.
+constexpr const char* kOlderProfileSuffix = "_put";
+
+// Where a part's profile text was found, or why it was not.
+enum class ProfileText : int {
+  marked,  // the profile block of its 3D script
+  older,   // the whole text of its "_put" library item, framed by line feeds
+  none,    // neither: the part was not made by New Profile, or its item holds no profile
+  unread,  // the host did not hand over the part's sections or the item's text
+};
+
+// The profile text of a custom-profile part: the profile block of its 3D script; for a part
+// without the block's markers, the whole text of the library text item named after the part
+// followed by "_put", framed by line feeds, when that reads as a profile. text is set only for
+// marked and older.
+ProfileText partProfileText(lunvik::Library& library, lunvik::ParametricSource& part, lunvik::CadString& text);
+
 }  // namespace varnholt

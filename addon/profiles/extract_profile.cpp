@@ -33,6 +33,7 @@ constexpr int32_t kErrorStrings = 32524;
 constexpr int32_t kUndoName = 47;
 constexpr int32_t kNoMember = 8;
 constexpr int32_t kNotPlaced = 77;
+constexpr int32_t kPartNotRead = 85;
 constexpr double kHalfPi = 1.5707963267948966;
 
 // The polygon moved so that its first vertex lies on a point.
@@ -79,13 +80,17 @@ bool ExtractProfile::run(lunvik::Drawing& drawing) {
   }
   ProfileKind kind;
   if (!profileKindOf(member->kind(), kind)) return false;
-  // 2. Its profile, read back.
+  // 2. Its profile, read back: the marked block of its 3D script, or an older part's item.
   std::unique_ptr<lunvik::ParametricSource> part = parametricPartOf(project->library(), member->libraryIndex());
+  CadString text;
+  const ProfileText found = part ? partProfileText(project->library(), *part, text) : ProfileText::unread;
+  if (found == ProfileText::unread) {
+    lunvik::ErrorAlert().show(productText(kErrorStrings, kPartNotRead));
+    return false;
+  }
   // A part without a profile that reads was not made by New Profile, or was spoilt since.
-  CadString block;
   CadPoly profile;
-  if (!part || !part->sections().load() || !profileBlock(part->script3D(), block) ||
-      !placedProfile(block, CadPoint(0, 0, 0), profile)) {
+  if (found == ProfileText::none || !placedProfile(text, CadPoint(0, 0, 0), profile)) {
     lunvik::ErrorAlert().show(productText(kErrorStrings, kNoMember));
     return false;
   }

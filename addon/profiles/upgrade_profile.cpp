@@ -11,6 +11,7 @@
 #include "model/project.h"
 #include "profiles/blob_script.h"
 #include "profiles/custom_timber.h"
+#include "profiles/kept_part_file.h"
 #include "profiles/profile_part.h"
 #include "runtime/addon.h"
 #include "runtime/alert.h"
@@ -180,9 +181,7 @@ bool upgradeWithBlob(lunvik::Library& library, ParametricSource& part, UpgradedP
   part.parameters();
   // The part's file as it was, to put back should a save stop half way: the host writes a
   // part over itself a section at a time.
-  const CadString location = part.location();
-  std::string before;
-  const bool kept = !location.empty() && lunvik::DataFile(location).readAll(before);
+  const KeptPartFile kept(part.location());
   const CadString name = part.name();
   addBlobParameters(part);
   wrapInBlobCode(part, *blobTemplate);
@@ -191,14 +190,7 @@ bool upgradeWithBlob(lunvik::Library& library, ParametricSource& part, UpgradedP
     out.renamed = false;
     return true;
   }
-  std::string after;
-  if (kept && lunvik::DataFile(location).readAll(after) && after != before) {
-    lunvik::DataFile file(location);
-    if (file.open(lunvik::DataFile::Mode::write)) {
-      file.write(before.data(), before.size());
-      file.close();
-    }
-  }
+  kept.restore();
 
   // Saved beside its library as name + "+", with a note of the part it came from.
   part.setComment(part.comment() + CadString(kBlobStart) + "\n" + name + "\n" + kBlobEnd + "\n");
@@ -225,49 +217,70 @@ bool upgradeWithBlob(lunvik::Library& library, ParametricSource& part, UpgradedP
   return true;
 }
 
-bool rebuildProfilePart(lunvik::Library& library, ParametricSource& part, ProfileKind kind) {
-  if (part.index() != 0 && !part.sections().loaded() && !part.sections().load()) return false;
-  CadString profile;
-  if (!profileBlock(part.script3D(), profile) || part.location().empty()) {
-    lunvik::ErrorAlert().show(text(kErrorStrings, 11));
-    return false;
-  }
+bool rebuildFromTemplate(lunvik::Library& library, ParametricSource& part, ProfileKind kind, const CadString& profile) {
   std::unique_ptr<ParametricSource> fresh = parametricPartNamed(library, profileTemplateName(kind));
-  if (!fresh || !fresh->sections().load()) {
+  if (fresh && fresh->sections().load()) fresh->parameters();
+  if (!fresh || !fresh->sections().loaded() || fresh->lastError() != platform::kNoError) {
     lunvik::ErrorAlert().show(text(kErrorStrings, kind == ProfileKind::elevation ? 1 : 2));
     return false;
   }
   // The current template's scripts with the part's own profile, its parameters taking the
   // part's values.
   CadString script = fresh->script3D();
-  if (!replaceProfileBlock(script, profile)) return false;
-  ParametricSource& old = part;
-  lunvik::ComponentParameters values = old.parameters();
+  if (!replaceProfileBlock(script, profile)) {
+    lunvik::ErrorAlert().show(text(kErrorStrings, 11));
+    return false;
+  }
+  // A part whose values the host did not hand over would take the template's in their place.
+  part.parameters();
+  if (part.lastError() != platform::kNoError) return false;
   lunvik::ComponentParameters& target = fresh->parameters();
-  target.merge(values);
-  const std::map<uint32_t, platform::GSHandle>& sections = fresh->sections().map();
-  for (const auto& entry : sections) {
+  target.merge(part.parameters());
+  // Every section copied before the part takes any, so that a failed copy leaves it as it was.
+  std::vector<std::pair<uint32_t, platform::GSHandle>> copies;
+  for (const auto& entry : fresh->sections().map()) {
     if (entry.first == lunvik::kSectionParameters) continue;
     platform::GSHandle copy = nullptr;
     if (entry.second) {
-      std::size_t size = lunvik::handleSize(entry.second);
-      copy = lunvik::newHandle(*entry.second, size);
-      if (!copy) return false;
+      copy = lunvik::newHandle(*entry.second, lunvik::handleSize(entry.second));
+      if (!copy) {
+        for (auto& made : copies) lunvik::disposeHandle(made.second);
+        return false;
+      }
     }
-    old.sections().set(entry.first, copy);
+    copies.emplace_back(entry.first, copy);
   }
-  old.setScript3D(script);
-  old.parameters() = target;
-  old.parameters().setText(CadString("timberName"), old.name());
+  for (auto& made : copies) part.sections().set(made.first, made.second);
+  part.setScript3D(script);
+  part.parameters() = target;
+  part.parameters().setText(CadString("timberName"), part.name());
   if (kind != ProfileKind::lathe) {
-    old.parameters().setNumber(CadString("anchorY"), 0);
-    old.parameters().setNumber(CadString("anchorZ"), 0);
+    part.parameters().setNumber(CadString("anchorY"), 0);
+    part.parameters().setNumber(CadString("anchorZ"), 0);
     double length = 0, wide = 0, deep = 0;
-    if (old.parameters().number(CadString("length"), length)) old.setSizeA(length);
-    if (old.parameters().number(CadString("profWide"), wide)) old.setSizeB(wide);
-    if (old.parameters().number(CadString("profDeep"), deep)) old.setHeight(deep);
+    if (part.parameters().number(CadString("length"), length)) part.setSizeA(length);
+    if (part.parameters().number(CadString("profWide"), wide)) part.setSizeB(wide);
+    if (part.parameters().number(CadString("profDeep"), deep)) part.setHeight(deep);
   }
-  return library.save(old);
+  return true;
+}
+
+bool rebuildProfilePart(lunvik::Library& library, ParametricSource& part, ProfileKind kind) {
+  CadString profile;
+  const ProfileText found = partProfileText(library, part, profile);
+  if (found == ProfileText::unread) return false;
+  if (found == ProfileText::none || part.location().empty()) {
+    lunvik::ErrorAlert().show(text(kErrorStrings, 11));
+    return false;
+  }
+  // The part is written over itself a section at a time: a save that stops half way is
+  // taken back whole.
+  KeptPartFile kept(part.location());
+  if (!kept.kept()) return false;
+  if (!rebuildFromTemplate(library, part, kind, profile)) return false;
+  if (library.save(part)) return true;
+  kept.restore();
+  return false;
 }
 
 namespace {

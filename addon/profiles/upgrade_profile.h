@@ -48,9 +48,15 @@ void wrapInBlobCode(lunvik::ParametricSource& part, lunvik::ParametricSource& bl
 // as it is). False when "BlobTemplate" is missing or no save succeeded; the part on disk is
 // then as it was.
 bool upgradeWithBlob(lunvik::Library& library, lunvik::ParametricSource& part, UpgradedPart& out);
+// Makes a custom-profile part, in memory, the current template of its kind with profile as its
+// profile text, keeping its file, name and parameter values; false (with the template's alert)
+// when the template is missing or holds no profile block, the part then as it was.
+bool rebuildFromTemplate(lunvik::Library& library, lunvik::ParametricSource& part, ProfileKind kind,
+                         const lunvik::CadString& profile);
 // Rebuilds a custom-profile part from the current template of its kind, keeping its file,
-// name, parameter values and profile, and saves it in place; false (with the template's alert
-// or error 11) when it cannot.
+// name, parameter values and profile (the marked block, or an older part's "_put" item), and
+// saves it in place; false (with the template's alert or error 11) when it cannot, the part's
+// file then as it was.
 bool rebuildProfilePart(lunvik::Library& library, lunvik::ParametricSource& part, ProfileKind kind);
 // The folder upgraded parts go to when theirs cannot be written: the host's default library
 // folder, else the loaded folder "Lunvik Library", else that folder made in the host's folder

@@ -643,7 +643,9 @@ bool Crafted::bodyPoints(const lunvik::Element3D& model, std::vector<CadPoint>& 
   CadPoint offset;
   if (!orientation(m) || !anchorOffset(offset, true)) return false;
   Matrix3x3 inverse = m.transpose();
-  CadPoint at = placement();
+  // The body stands at the storey's elevation plus the member's level.
+  const CadPoint placed = placement();
+  const CadPoint at(placed.getX(), placed.getY(), timberElement().elevation(true));
   bool any = false;
   for (const auto& body : model.bodies()) {
     const auto& vertices = body->vertices();

@@ -6,6 +6,7 @@
 #include "geometry/tolerance.h"
 #include "geometry/vector3.h"
 #include "interaction/user_path.h"
+#include "model/attribute.h"
 #include "model/component_source.h"
 #include "model/drawing.h"
 #include "model/library.h"
@@ -18,6 +19,7 @@
 #include "timber/framing_member.h"
 #include "timber/parameter_access.h"
 #include "timber/timber_database.h"
+#include "tools/click_plane.h"
 #include "tools/split_tool.h"
 #include "tools/tool_support.h"
 
@@ -33,7 +35,11 @@ namespace {
 
 constexpr int32_t kNameStrings = 32521;
 constexpr int32_t kPromptStrings = 32522;
+constexpr int32_t kQuestionStrings = 32523;
 constexpr int32_t kErrorStrings = 32524;
+constexpr int32_t kHiddenLayerQuestion = 7;
+constexpr int32_t kUnreadElementsError = 28;
+constexpr int32_t kLayerUnusableError = 80;
 constexpr int32_t kCurvedPartName = 7;
 constexpr int32_t kNoCurvedPartError = 3;
 constexpr int32_t kCollinearError = 62;
@@ -59,6 +65,22 @@ T* package(lunvik::Project& project) {
 CadPoint flat(const CadPoint& p) { return CadPoint(p.getX(), p.getY(), 0); }
 
 Vector3 direction(double angle) { return Vector3(std::cos(angle), std::sin(angle), 0); }
+
+// Unlocks and shows a layer in the host; false, the layer as it was, when the host refuses.
+bool unlockAndShow(lunvik::Specification& layers, int16_t index) {
+  const lunvik::Layer* cached = layers.layer(index);
+  if (!cached) return false;
+  lunvik::Layer layer(*cached);
+  const bool wasLocked = layer.isLocked();
+  bool done = layer.setLocked(false);
+  if (done && !layer.setHidden(false)) {
+    if (wasLocked) layer.setLocked(true);
+    done = false;
+  }
+  // Whatever went through, the cached copy may no longer be what the host holds.
+  layers.forget(platform::kAttrLayer, index);
+  return done;
+}
 
 }  // namespace
 
@@ -94,8 +116,9 @@ void RubberOffset::draw(const lunvik::PolyPoint*, const lunvik::PolyPoint& curso
 
 // ---- the dialog ----
 
-CurveDialog::CurveDialog(FramePrefs& prefs, double width, bool plan, const lunvik::Storey* storey)
-    : Dialog(kResource, true), prefs_(prefs), width_(width), plan_(plan), storey_(storey) {}
+CurveDialog::CurveDialog(FramePrefs& prefs, double width, bool plan, const lunvik::Storey* storey,
+                         lunvik::Specification* layers)
+    : Dialog(kResource, true), prefs_(prefs), width_(width), plan_(plan), storey_(storey), layers_(layers) {}
 
 void CurveDialog::setupControls() {
   radial_ = add(new lunvik::LengthText(*this, kRadialItem));
@@ -142,12 +165,29 @@ bool CurveDialog::confirm(lunvik::ActionEvent& event) {
     event.reply(0);
     return true;
   }
+  const int32_t layer = layer_->value();
+  const bool known = layer > 0 && layer <= 32767;
+  const LayerAnswer answer = known ? chosenLayer(int16_t(layer)) : LayerAnswer::use;
+  if (answer != LayerAnswer::use) {
+    event.reply(answer == LayerAnswer::declined ? 0 : 2);
+    return true;
+  }
   prefs_.radialWidth = radial;
   prefs_.curveThick = thickness;
   if (plan_) prefs_.curveLevel = level;
-  const int32_t layer = layer_->value();
-  if (layer > 0 && layer <= 32767) prefs_.curveLayer = short(layer);
+  if (known) prefs_.curveLayer = int16_t(layer);
   return true;
+}
+
+CurveDialog::LayerAnswer CurveDialog::chosenLayer(int16_t index) {
+  if (!layers_) return LayerAnswer::use;
+  const lunvik::Layer* layer = layers_->layer(index);
+  if (layer && !layer->isHidden() && !layer->isLocked()) return LayerAnswer::use;
+  if (layer && lunvik::ConfirmAlert().show(productText(kQuestionStrings, kHiddenLayerQuestion)) != 1)
+    return LayerAnswer::declined;
+  if (layer && unlockAndShow(*layers_, index)) return LayerAnswer::use;
+  lunvik::ErrorAlert().show(productText(kErrorStrings, kLayerUnusableError));
+  return LayerAnswer::unusable;
 }
 
 // ---- the member ----
@@ -164,9 +204,12 @@ double clickedWidth(CadArc& arc, const CadPoint& offsetPoint, double stored) {
 }
 
 std::unique_ptr<Curved> newCurvedMember(lunvik::ParametricSource& part, const CadArc& edge, double radialWidth,
-                                        double thickness, double topLevel) {
+                                        double thickness, double topLevel, const ClickPlane* clicks) {
   const double r = edge.radius();
   if (r <= kTolerance || std::fabs(edge.sweep()) <= kTolerance) return nullptr;
+  lunvik::CutPlane* view = clicks ? clicks->view() : nullptr;
+  lunvik::Project* project = view ? view->project() : nullptr;
+  if (view && !project) return nullptr;
   lunvik::Object prototype;
   prototype.header().variation = TimberDatabase::kToolVariation;
   platform::ElementRecord record{};
@@ -183,26 +226,69 @@ std::unique_ptr<Curved> newCurvedMember(lunvik::ParametricSource& part, const Ca
   member->GableMemo::setLoaded(true);
   member->setComponent(part.index(), false, &defaults);
   // The chord is the arc's diameter square to its middle direction m; the band rises from it
-  // towards the middle, lying flat (its local z turned onto the plan direction m).
+  // towards the middle.
   const double m = edge.startAngle() + edge.sweep() / 2;
-  const double plan = m - lunvik::kHalfPi;
-  bool ok = member->setLength(2 * r) && member->setProfileWidth(radialWidth) && member->setSectionWidth(thickness) &&
-            member->putText("anchorPick", lunvik::CadString("ML")) && member->applyAnchor();
+  const double chordAngle = m - lunvik::kHalfPi;
+  const CadPoint start = edge.centre() - (direction(chordAngle) * r).toPoint();
+  bool ok = member->setLength(2 * r) && member->setProfileWidth(radialWidth) && member->setSectionWidth(thickness);
   member->setMirrored(false);
-  member->setPlanAngle(std::fmod(plan + 2 * lunvik::kTwoPi, lunvik::kTwoPi));
-  const CadPoint start = edge.centre() - (direction(plan) * r).toPoint();
-  member->setPlacement(flat(start));
-  member->timberElement().setElevation(topLevel - thickness, false);
-  ok = ok && member->setIncline(0) && member->setSwivel(lunvik::kTwoPi - lunvik::kHalfPi);
+  if (!view) {
+    // Lying flat: its local z turned onto the plan direction m, its top at the level.
+    ok = ok && member->putText("anchorPick", lunvik::CadString("ML")) && member->applyAnchor();
+    member->setPlanAngle(std::fmod(chordAngle + 2 * lunvik::kTwoPi, lunvik::kTwoPi));
+    member->setPlacement(flat(start));
+    member->timberElement().setElevation(topLevel - thickness, false);
+    ok = ok && member->setIncline(0) && member->setSwivel(lunvik::kTwoPi - lunvik::kHalfPi);
+  } else {
+    // Standing in the view's plane: along the cut line, the chord tilted up by its angle in the
+    // view, the thickness centred on the cut line; on the plan's current storey.
+    CadPoint at, origin, ahead;
+    ok = ok && clicks->toModel(flat(start), at) && clicks->toModel(CadPoint(0, 0, 0), origin) &&
+         clicks->toModel(CadPoint(1, 0, 0), ahead);
+    if (!ok) return nullptr;
+    const lunvik::Storey* storey = project->plan().currentStorey();
+    member->timberElement().header().storey = storey ? storey->number() : 0;
+    ok = member->putText("anchorPick", lunvik::CadString("MM")) && member->applyAnchor();
+    member->setPlanAngle(origin.azimuth(ahead));
+    member->setPlacement(flat(at));
+    member->timberElement().setElevation(at.getZ() - (storey ? storey->elevation() : 0.0), false);
+    ok = ok && member->setIncline(std::fmod(2 * lunvik::kTwoPi - chordAngle, lunvik::kTwoPi)) && member->setSwivel(0);
+  }
   ok = ok && member->syncFromRotation();
   if (!ok) return nullptr;
   return member;
 }
 
-int32_t writeEdgeCuts(Curved& member, const CadArc& edge, const CurveClicks& clicks) {
-  double r = 0, band = 0;
-  if (!member.profileDepth(r) || !member.profileWidth(band)) return 0;
-  // The member's axis-start frame in the plan: x along the chord, z towards the arc's middle.
+namespace {
+
+// The crossings, nearest first from `from` along `towards`, of that line with the half circle
+// of radius `radius` about (r, 0, 0) on the +z side of the member's x-z plane; within length
+// when it is above 0, else along the whole line.
+std::vector<CadPoint> halfCircleCrossings(const CadPoint& from, const Vector3& towards, double r, double radius,
+                                          double length) {
+  std::vector<CadPoint> crossings;
+  const Vector3 d = towards.unit();
+  if (towards.length() <= kTolerance) return crossings;
+  // |from + s d - c|^2 = radius^2 with d of unit length.
+  const Vector3 f(from - CadPoint(r, 0, 0));
+  const double b = f.dot(d), c = f.dot(f) - radius * radius, disc = b * b - c;
+  if (disc < 0) return crossings;
+  const double root = std::sqrt(disc);
+  for (double s : {-b - root, -b + root}) {
+    if (length > 0 && (s < -kTolerance || s > length + kTolerance)) continue;
+    const CadPoint p = from + (d * s).toPoint();
+    if (p.getZ() >= -kTolerance && (crossings.empty() || crossings.back().distance(p) > kTolerance))
+      crossings.push_back(p);
+  }
+  return crossings;
+}
+
+}  // namespace
+
+std::vector<Plane> edgeCutPlanes(const CadArc& edge, double r, double band, const CurveClicks& clicks) {
+  std::vector<Plane> planes;
+  // The member's axis-start frame in the clicks' plane: x along the chord, z towards the arc's
+  // middle.
   const double m = edge.startAngle() + edge.sweep() / 2;
   const Vector3 along = direction(m - lunvik::kHalfPi), up = direction(m);
   const CadPoint start = flat(edge.centre()) - (along * r).toPoint();
@@ -217,11 +303,22 @@ int32_t writeEdgeCuts(Curved& member, const CadArc& edge, const CurveClicks& cli
     const double a = lunvik::kPi * step / 180;
     for (double radius : {r, r - band}) outline.emplace_back(r - radius * std::cos(a), 0, radius * std::sin(a));
   }
-  const std::string angles = member.parameterName(kCutAngleParameter).c_str();
-  const std::string offsets = member.parameterName(kCutOffsetParameter).c_str();
-  int32_t count = 0;
-  for (const CadPoint* far : {&clicks.end, &clicks.start}) {
-    const CadPoint o = local(clicks.origin), e = local(*far);
+  const CadPoint o = local(clicks.origin), a = local(clicks.start), b = local(clicks.end);
+  const double inner = r - band;
+  // Beyond the chord A-B, seen from the centre, an edge can run on through the hole and leave
+  // pieces of the band's far ends inside the wedge between the edges: the chord through the
+  // points where the edges first meet the inner edge takes them off. A is always on the +x
+  // side (the edge runs counter-clockwise from A to B), so each inner point starts at the foot
+  // of the inner edge on its own side.
+  const CadPoint chordMiddle = (a + b) * 0.5;
+  const bool beyondChord = chordMiddle.getZ() <= o.getZ() &&
+                           !halfCircleCrossings(o, Vector3(chordMiddle - o), r, inner, 2 * r).empty();
+  CadPoint innerPoint[2] = {CadPoint(band, 0, 0), CadPoint(2 * r - band, 0, 0)};  // B's, A's
+  bool meetsInner = false;
+  std::vector<Plane> edges;
+  const CadPoint* far[2] = {&clicks.end, &clicks.start};
+  for (int side = 0; side < 2; ++side) {
+    const CadPoint e = local(*far[side]);
     Vector3 normal(-(e.getZ() - o.getZ()), 0, e.getX() - o.getX());
     if (normal.length() <= kTolerance) continue;
     Plane plane(o, normal);
@@ -230,6 +327,42 @@ int32_t writeEdgeCuts(Curved& member, const CadArc& edge, const CurveClicks& cli
     bool crosses = false;
     for (const CadPoint& p : outline) crosses = crosses || plane.distance(p) > kTolerance;
     if (!crosses || plane.distance(middle) > -kTolerance) continue;
+    edges.push_back(plane);
+    const CadPoint foot = plane.project(CadPoint(r, 0, 0));
+    std::vector<CadPoint> crossings = halfCircleCrossings(o, Vector3(e - o), r, inner, 0);
+    if (std::fabs(foot.distance(CadPoint(r, 0, 0)) - inner) <= kTolerance && foot.getZ() >= -kTolerance) {
+      // The edge touches the inner edge.
+      innerPoint[side] = foot;
+      meetsInner = true;
+    } else if (crossings.size() >= 2) {
+      // B's inner point is the crossing on the +x side, A's the one on the -x side.
+      const bool firstLower = crossings[0].getX() < crossings[1].getX();
+      innerPoint[side] = crossings[(side == 0) == firstLower ? 1 : 0];
+      meetsInner = true;
+    } else if (!crossings.empty()) {
+      innerPoint[side] = crossings[0];
+    }
+  }
+  if (beyondChord && meetsInner) {
+    const Vector3 chord(innerPoint[0] - innerPoint[1]);
+    Vector3 normal(-chord.z, 0, chord.x);
+    if (normal.length() > kTolerance) {
+      Plane plane(innerPoint[1], normal);
+      if (plane.distance(middle) > 0) plane = Plane(innerPoint[1], -normal);
+      if (plane.distance(middle) < -kTolerance) planes.push_back(plane);
+    }
+  }
+  planes.insert(planes.end(), edges.begin(), edges.end());
+  return planes;
+}
+
+int32_t writeEdgeCuts(Curved& member, const CadArc& edge, const CurveClicks& clicks) {
+  double r = 0, band = 0;
+  if (!member.profileDepth(r) || !member.profileWidth(band)) return 0;
+  const std::string angles = member.parameterName(kCutAngleParameter).c_str();
+  const std::string offsets = member.parameterName(kCutOffsetParameter).c_str();
+  int32_t count = 0;
+  for (const Plane& plane : edgeCutPlanes(edge, r, band, clicks)) {
     double a0 = 0, a1 = 0, offset = 0;
     cutOfPlane(plane, 2 * r, a0, a1, offset);
     if (!writeCell(member.parameters(), angles.c_str(), count, 0, a0) ||
@@ -261,8 +394,13 @@ bool CurveTool::run(lunvik::Drawing& drawing) {
     lunvik::ErrorAlert().show(productText(kErrorStrings, kNoCurvedPartError));
     return false;
   }
-  // The curves are drawn in the plan; a section or elevation has no plan clicks to give.
-  if (dynamic_cast<lunvik::CutPlane*>(&drawing)) return false;
+  // In a section or elevation the clicks lie in the view's plane: along its cut line, and up.
+  ClickPlane plane(drawing);
+  lunvik::CutPlane* view = plane.view();
+  if (!plane.read()) {
+    lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+    return false;
+  }
   drawing.deselectAll();
 
   // The clicks: O and A, then B, the curvature and the offset of the second edge.
@@ -301,9 +439,9 @@ bool CurveTool::run(lunvik::Drawing& drawing) {
   if (!path.getFirstPoint() || path.vertexCount() != 5) return false;
   const double clicked = clickedWidth(edge, flat(path.vertex(4)), prefs->radialWidth);
 
-  const lunvik::Storey* storey = drawing.currentStorey();
+  const lunvik::Storey* storey = view ? nullptr : drawing.currentStorey();
   FramePrefs chosen(*prefs);
-  CurveDialog dialog(chosen, clicked, true, storey);
+  CurveDialog dialog(chosen, clicked, !view, storey, &project->specification());
   if (dialog.run() != 1) return false;
   // A width typed in the dialog keeps the inner edge where it was clicked.
   if (std::fabs(chosen.radialWidth - clicked) > kTolerance) edge.setRadius(edge.radius() + chosen.radialWidth - clicked);
@@ -318,20 +456,31 @@ bool CurveTool::run(lunvik::Drawing& drawing) {
     return false;
   }
 
-  std::unique_ptr<Curved> member = newCurvedMember(*part, edge, chosen.radialWidth, chosen.curveThick, chosen.curveLevel);
-  if (!member) return false;
+  std::unique_ptr<Curved> member =
+      newCurvedMember(*part, edge, chosen.radialWidth, chosen.curveThick, chosen.curveLevel, &plane);
+  if (!member) {
+    // The arc is sound by now: the host failed to give the part's or the view's values.
+    lunvik::ErrorAlert().show(productText(kErrorStrings, kUnreadElementsError));
+    return false;
+  }
   member->setTimberLayer(chosen.curveLayer);
-  member->setTimberDrawing(&drawing);
+  // A member clicked in a section or elevation is a member of the plan.
+  lunvik::Drawing& home = view ? static_cast<lunvik::Drawing&>(project->plan()) : drawing;
+  member->setTimberDrawing(&home);
   writeEdgeCuts(*member, edge, clicks);
   bool made = false;
   {
     CommandStep step(kUndoName);
-    if (drawing.store(member->timberElement(), true)) {
+    if (home.store(member->timberElement(), true)) {
       member->recalculate(true);
       made = !member->bodyReadFailed() && member->curvedDimensions() && member->store() && member->storeTypeId();
       // A member that could not be measured or tagged is no member: it goes again.
-      if (!made) drawing.remove(member->timberLink());
+      if (!made) home.remove(member->timberLink());
     }
+  }
+  if (view) {
+    project->plan().redrawAll();
+    drawing.activate();
   }
   if (!made) return false;
   drawing.addToSelection(member->timberLink());

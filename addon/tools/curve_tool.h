@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "geometry/cad_arc.h"
 #include "geometry/cad_point.h"
+#include "geometry/plane.h"
 #include "interaction/controls.h"
 #include "interaction/dialog.h"
 #include "interaction/interface_event.h"
@@ -19,11 +21,13 @@
 namespace lunvik {
 class Drawing;
 class ParametricSource;
+class Specification;
 class Storey;
 }  // namespace lunvik
 
 namespace varnholt {
 
+class ClickPlane;
 class Curved;
 class FramePrefs;
 
@@ -69,8 +73,9 @@ class CurveDialog : public lunvik::Dialog {
   static constexpr int32_t kResource = 32510;
 
   // width: the clicked radial width (the stored one when within 0.001 of 0); storey: the
-  // current storey, or null.
-  CurveDialog(FramePrefs& prefs, double width, bool plan, const lunvik::Storey* storey);
+  // current storey, or null; layers: the project's layers, asked about the chosen one.
+  CurveDialog(FramePrefs& prefs, double width, bool plan, const lunvik::Storey* storey,
+              lunvik::Specification* layers = nullptr);
   void setupControls() override;
 
   // Item 12 follows item 9: the level plus the storey's elevation.
@@ -93,13 +98,22 @@ class CurveDialog : public lunvik::Dialog {
   };
 
  private:
-  // OK: stores the values into the preferences; a field that does not read keeps the dialog open.
+  // How the chosen layer stands: to be used, declined by the user (shown hidden or locked), or
+  // unusable (the host could not give it, or not show and unlock it).
+  enum class LayerAnswer { use, declined, unusable };
+
+  // OK: stores the values into the preferences; a field that does not read, or a hidden or
+  // locked layer the user does not want shown and unlocked, keeps the dialog open, and an
+  // unusable layer ends it as cancelled after an error alert.
   bool confirm(lunvik::ActionEvent& event);
+  // The chosen layer, after the question when it is hidden or locked.
+  LayerAnswer chosenLayer(int16_t layer);
 
   FramePrefs& prefs_;
   double width_;
   bool plan_;
   const lunvik::Storey* storey_;
+  lunvik::Specification* layers_;
   lunvik::LengthText* radial_ = nullptr;
   lunvik::LengthText* thickness_ = nullptr;
   lunvik::LengthText* level_ = nullptr;
@@ -120,14 +134,25 @@ struct CurveClicks {
 double clickedWidth(lunvik::CadArc& arc, const lunvik::CadPoint& offsetPoint, double stored);
 
 // A new "Curved Timber" member over an arc edge (the outer edge of the band): its chord the
-// arc's diameter square to the arc's middle direction, lying flat with the band rising towards
-// that middle; radialWidth across the band (`profWide`), thickness across its plane
-// (`timberWid`), its top at the level. Null when the part does not read or the arc is degenerate.
+// arc's diameter square to the arc's middle direction, with the band rising towards that
+// middle; radialWidth across the band (`profWide`), thickness across its plane (`timberWid`).
+// Clicked in the plan, the band lies flat with its top at the level; clicked in a section or
+// elevation (clicks), it stands in the view's plane, centred on the cut line, at the clicked
+// heights on the plan's current storey. Null when the part does not read or the arc is
+// degenerate.
 std::unique_ptr<Curved> newCurvedMember(lunvik::ParametricSource& part, const lunvik::CadArc& edge, double radialWidth,
-                                        double thickness, double topLevel);
+                                        double thickness, double topLevel, const ClickPlane* clicks = nullptr);
 
-// Writes the cuts that trim a curved member to the edges O-A and O-B: each edge plane that
-// crosses the band, its normal away from the band's middle. Answers the number of cuts.
+// The planes that trim a curved member of outer radius r and radial width band over edge to
+// the edges O-A and O-B, in the member's frame (x along its chord from its start, z towards the
+// arc's middle), in cut order, each cutting away the side its normal points to: first, when the
+// origin lies beyond the chord A-B and an edge runs on through the band's inner edge, the chord
+// through the inner points where the edges meet that inner edge (what lies beyond them would
+// be left as stray pieces); then each edge plane that crosses the band, B's first. Every plane
+// keeps the band's middle.
+std::vector<lunvik::Plane> edgeCutPlanes(const lunvik::CadArc& edge, double r, double band, const CurveClicks& clicks);
+
+// Writes the cuts of edgeCutPlanes into a curved member. Answers the number of cuts.
 int32_t writeEdgeCuts(Curved& member, const lunvik::CadArc& edge, const CurveClicks& clicks);
 
 // The shared command: equal makes B lie on the circle about O through A.

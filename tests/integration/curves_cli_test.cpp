@@ -1,11 +1,13 @@
 // Bend and the curve tools from session scripts: the README.md examples as written, the half
-// circles of clicks on an axis end, a click on the axis, a curved member's schedule row against
-// hand values, and the refusals.
+// circles of clicks on an axis end, a click on the axis, a curved member's schedule row and
+// its cuts against hand values, curves in an elevation, the hidden layer question, and the
+// refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -33,9 +35,25 @@ class CurvesCli : public testing_support::CliFolderTest {
     fs::create_directory_symlink(std::string(TRESTLAR_SOURCE_DIR) + "/library", dir_ + "/library");
     barn_ = dir_ + "/barn.trestlar";
   }
-  testing_support::CliRun run(const std::string& script, const std::string& out) {
+  testing_support::CliRun run(const std::string& script, const std::string& out, const std::string& project = "") {
     const std::string file = write("script" + std::to_string(++scripts_) + ".txt", script);
-    return trestlar("run " + barn_ + " " + file + " -o " + out);
+    return trestlar("run " + (project.empty() ? barn_ : project) + " " + file + " -o " + out);
+  }
+  // The sample with an edit of its project file, saved beside it.
+  std::string barnWith(const std::string& name, const std::function<void(json&)>& edit) {
+    json p = json::parse(readFile(barn_));
+    edit(p);
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << p.dump();
+    return path;
+  }
+  // The sample with the README's elevation "South", looking north along y = -1.
+  std::string southBarn() {
+    const std::string entries = readmeBlock("{\"kind\": \"elevation\"");
+    EXPECT_FALSE(entries.empty());
+    return barnWith("south.trestlar", [&](json& p) {
+      p["databases"] = json::array({json::parse(entries.substr(0, entries.find('\n')))});
+    });
   }
   // The one element of a saved project placed by the script (the sample's are numbered).
   static json added(const std::string& path) {
@@ -233,6 +251,117 @@ TEST_F(CurvesCli, InAnElevationTheBendLiesInTheViewsPlane) {
   const json round = added(out);
   EXPECT_NEAR(savedParameter(round, "hPath"), 0, 1e-9);
   EXPECT_NEAR(savedParameter(round, "vPath"), 0.4, 1e-9);
+}
+
+TEST_F(CurvesCli, AnArchUnderItsClippingOriginLosesItsStrayEnds) {
+  // An arch of outer radius 1.5 about (50, 0), 0.27 wide radially, clipped by two edges from
+  // (50, 2) through its ends at (50 +- 0.42, 1.44). Both edges run on through the hole, so the
+  // kept band is cut again along the chord through the points where they first meet its inner
+  // edge, (50 +- 0.798, 0.936): without it the band's two far ends would stay inside the edges.
+  const std::string out = dir_ + "/out.trestlar";
+  testing_support::CliRun r = run("point 50 2\npoint 50.42 1.44\npoint 49.58 1.44\npoint 50 1.5\npoint 50 1.23\n"
+                                  "dialog 32510\n  set 6 0.1\n  ok\nmenu Framing/Tools/Make Unequal Curve...\n",
+                                  out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json arch = added(out);
+  ASSERT_TRUE(arch.is_object());
+  EXPECT_NEAR(savedParameter(arch, "length"), 3, 1e-9);
+  EXPECT_NEAR(savedParameter(arch, "profWide"), 0.27, 1e-9);
+  EXPECT_EQ(savedParameter(arch, "numCuts"), 3);
+  standin::Vec3 low, high;
+  ASSERT_TRUE(savedBodyBox(out, arch["guid"], low, high));
+  EXPECT_NEAR(low.y, 0.936, 1e-6);
+  EXPECT_NEAR(high.y, 1.5, 0.002);
+  EXPECT_NEAR(low.x, 50 - 0.798, 1e-6);
+  EXPECT_NEAR(high.x, 50 + 0.798, 1e-6);
+}
+
+TEST_F(CurvesCli, AHiddenOrLockedLayerIsShownAndUnlockedOnlyWhenTheUserAgrees) {
+  // Layer 2 "Braces" is hidden and locked. Declining keeps the dialog open: its next actions
+  // still work in it.
+  const std::string project = barnWith("layers.trestlar", [](json& p) {
+    p["layers"].push_back({{"index", 2}, {"name", "Braces"}, {"hidden", true}, {"locked", true}});
+  });
+  const std::string knee = "point 30 0\npoint 30 1\narc 31 0 cw\npoint 30.8 0.8\npoint 30.7 0.7\n";
+  const char* const kQuestion = "The selected layer for new timber is either hidden or locked - do you wish to show/unlock it?";
+  struct Case {
+    const char* what;
+    const char* answers;  // the dialog's block and the alerts' answers
+    int layer;            // of the new member; 0: none made
+    bool shown;           // layer 2 is then shown and unlocked
+  } cases[] = {
+      {"agreed", "dialog 32510\n  set 6 0.1\n  set 14 2\n  ok\nalert OK\n", 2, true},
+      {"declined, then another layer", "dialog 32510\n  set 6 0.1\n  set 14 2\n  ok\n  set 14 1\n  ok\nalert Cancel\n", 1,
+       false},
+      {"declined, then cancelled", "dialog 32510\n  set 6 0.1\n  set 14 2\n  ok\n  cancel\nalert Cancel\n", 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string out = dir_ + "/out.trestlar";
+    fs::remove(out);
+    testing_support::CliRun r = run(knee + c.answers + "menu Framing/Tools/Make Equal Curve...\n", out, project);
+    ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(kQuestion), std::string::npos) << c.what << ": " << r.err;
+    const json saved = json::parse(readFile(fs::exists(out) ? out : project));
+    const json member = fs::exists(out) ? added(out) : json();
+    if (c.layer == 0) EXPECT_TRUE(member.is_null()) << c.what;
+    else EXPECT_EQ(member.value("layer", 0), c.layer) << c.what;
+    for (const json& layer : saved["layers"]) {
+      if (layer["index"] != 2) continue;
+      EXPECT_EQ(layer["hidden"], !c.shown) << c.what;
+      EXPECT_EQ(layer["locked"], !c.shown) << c.what;
+    }
+  }
+  // A layer the project does not have is no layer for the member: the command ends.
+  const std::string out = dir_ + "/missing.trestlar";
+  testing_support::CliRun r =
+      run(knee + "dialog 32510\n  set 14 5\n  ok\nmenu Framing/Tools/Make Equal Curve...\n", out, project);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The layer chosen for the curve could not be read, or shown and unlocked. Nothing has been made"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(CurvesCli, TheReadmesKneeInAnElevationStandsInTheViewsPlane) {
+  const std::string script = readmeBlock("# knee-south.txt");
+  ASSERT_FALSE(script.empty());
+  const std::string out = dir_ + "/out.trestlar";
+  testing_support::CliRun r = run(script, out, southBarn());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json knee = added(out);
+  ASSERT_TRUE(knee.is_object());
+  EXPECT_EQ(knee["database"], "plan");
+  // The plan knee's arc turned into the view: its centre 0.2333 from the post face (x = 0.2)
+  // and below the beam's underside (2.4 m up), its corner on the elevation's line y = -1.
+  const double reach = 0.7 / 3, radius = std::hypot(reach, 1 - reach);
+  EXPECT_NEAR(savedParameter(knee, "length"), 2 * radius, 1e-9);
+  EXPECT_NEAR(savedParameter(knee, "timberWid"), 0.1, 1e-12);
+  EXPECT_EQ(savedParameter(knee, "numCuts"), 2);
+  // Its chord runs down the view from (x 0.2 + reach + radius / sqrt 2, z 2.4 - reach + radius / sqrt 2).
+  EXPECT_NEAR(knee["record"]["x"].get<double>(), 0.2 + reach + radius / std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(knee["record"]["y"].get<double>(), -1, 1e-9);
+  EXPECT_NEAR(knee["record"]["level"].get<double>(), 2.4 - reach + radius / std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(knee["record"]["angle"].get<double>(), 0, 1e-9);
+  standin::Vec3 low, high;
+  ASSERT_TRUE(savedBodyBox(out, knee["guid"], low, high));
+  EXPECT_NEAR(low.y, -1.05, 1e-9);
+  EXPECT_NEAR(high.y, -0.95, 1e-9);
+  EXPECT_NEAR(low.x, 0.2, 1e-6);
+  EXPECT_NEAR(high.z, 2.4, 1e-6);
+  EXPECT_NEAR(high.x, 0.2 + reach + radius, 0.002);
+  EXPECT_NEAR(low.z, 2.4 - reach - radius, 0.002);
+  // Scheduled as the plan's knee is.
+  EXPECT_EQ(scheduleRow(out, "Curved Timber", true), "Curved Timber\t\t0\t0.100000\t0.150000\t2.000000\t1\t0.03\t0");
+}
+
+TEST_F(CurvesCli, InAnElevationTheCurveDialogHasNoLevel) {
+  // The level comes from the clicks: its fields are disabled.
+  std::string script = readmeBlock("# knee-south.txt");
+  ASSERT_NE(script.find("  ok"), std::string::npos);
+  script.insert(script.find("  ok"), "  set 9 0.5\n");
+  testing_support::CliRun r = run(script, dir_ + "/out.trestlar", southBarn());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is disabled"), std::string::npos) << r.err;
 }
 
 }  // namespace

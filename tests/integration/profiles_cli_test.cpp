@@ -503,4 +503,95 @@ TEST_F(ProfilesCliChannel, APartFileThatCannotBeWrittenStaysAsItWasWithItsMember
   EXPECT_EQ(files, (std::vector<std::string>{"Bracket.gsm", "Channel.gsm"}));
 }
 
+// A part made before the profile block was marked: its put list is the library text item
+// "Old Channel_put" beside it. The project of tests/fixtures/profiles holds a member of it,
+// M-OLD, one of the same channel made by New Profile ("Channel"), M-NEW, and a fill.
+class ProfilesCliOlder : public ProfilesCliChannel {
+ protected:
+  std::string older() {
+    fs::copy(std::string(TRESTLAR_FIXTURES) + "/profiles", dir_, fs::copy_options::recursive);
+    return dir_ + "/profiles.trestlar";
+  }
+  std::string olderPart() const { return readFile(dir_ + "/parts/Old Channel.gsm"); }
+  // The outline of each fill of a saved project that the fixture did not hold.
+  static std::vector<json> outlines(const json& p) {
+    std::vector<json> out;
+    for (const json& e : p["elements"])
+      if (e.value("kind", std::string()) == "hatch" && !e.contains("id")) out.push_back(e["polygon"]["contours"][0]);
+    return out;
+  }
+  // The channel's outline as it was drawn, from x, y.
+  static void expectChannelAt(const json& outline, double x, double y) {
+    const double corners[][2] = {{0, 0}, {0.1, 0}, {0.1, 0.05}, {0.025, 0.05}, {0.025, 0.15}, {0.1, 0.15}, {0.1, 0.2}, {0, 0.2}};
+    ASSERT_EQ(outline.size(), 8u) << outline.dump();
+    for (std::size_t i = 0; i < 8; ++i) {
+      EXPECT_NEAR(outline[i][0].get<double>(), x + corners[i][0], 1e-9) << outline.dump();
+      EXPECT_NEAR(outline[i][1].get<double>(), y + corners[i][1], 1e-9) << outline.dump();
+    }
+  }
+};
+
+// Selects the member of the older part.
+constexpr const char* kPickOlder = "pick none\npick M-OLD\n";
+
+TEST_F(ProfilesCliOlder, AnOlderPartIsExtractedChangedBackAndExtractedAgain) {
+  const std::string file = older();
+  const std::string item = readFile(dir_ + "/parts/Old Channel_put.gdl");
+  testing_support::CliRun r = run(file, std::string(kPickOlder) +
+                                            "point 1 1\nmenu Framing/Component/Extract Profile\npick M-OLD\npoint 1 1\n"
+                                            "menu Framing/Component/Change Profile\n" +
+                                            kPickOlder + "point 5 5\nmenu Framing/Component/Extract Profile\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The part now holds its profile in its 3D script, as New Profile writes it; the item it
+  // came from is left alone.
+  EXPECT_EQ(putBlock(part(dir_ + "/parts/Old Channel.gsm")), putBlock(part(dir_ + "/parts/Channel.gsm")));
+  EXPECT_EQ(readFile(dir_ + "/parts/Old Channel_put.gdl"), item);
+  const json saved = project(file);
+  const std::vector<json> placed = outlines(saved);
+  ASSERT_EQ(placed.size(), 2u);
+  expectChannelAt(placed[0], 1, 1);
+  expectChannelAt(placed[1], 5, 5);
+  const std::vector<const json*> members = elements(saved, "Old Channel");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_NEAR(parameter(*members[0], "profWide"), 0.1, 1e-9);
+  EXPECT_NEAR(parameter(*members[0], "profDeep"), 0.2, 1e-9);
+  EXPECT_NEAR(parameter(*members[0], "length"), 3, 1e-9);
+}
+
+TEST_F(ProfilesCliOlder, AnOlderPartWhoseTextIsNoProfileIsRefusedAndEveryFileStays) {
+  struct Item {
+    const char* name;
+    const char* text;  // null: no item at all
+  } items[] = {
+      {"no item", nullptr},
+      {"an item without a put list", "BLOCK 1, 1, 1\n"},
+      {"a row left incomplete", "put 0,0,15,\n1,0,15,\n1,1\n"},
+  };
+  struct Command {
+    const char* script;
+    const char* alert;
+  } commands[] = {
+      {"pick H-DEEPER\npoint 0 0\nmenu Framing/Component/Change Profile\n",
+       "Please select both an object with a custom profile and an element with a polygon shape"},
+      {"point 1 1\nmenu Framing/Component/Extract Profile\n", "Please select an object with a custom profile"},
+  };
+  const std::string file = older();
+  const std::string saved = readFile(file);
+  const std::string partBefore = olderPart();
+  const std::string itemFile = dir_ + "/parts/Old Channel_put.gdl";
+  for (const Item& item : items) {
+    if (item.text) std::ofstream(itemFile, std::ios::trunc) << item.text;
+    else fs::remove(itemFile);
+    for (const Command& c : commands) {
+      testing_support::CliRun r = run(file, std::string(kPickOlder) + c.script);
+      EXPECT_EQ(r.status, 1) << item.name << "\n" << r.err;
+      EXPECT_NE(r.err.find(c.alert), std::string::npos) << item.name << "\n" << r.err;
+      EXPECT_EQ(readFile(file), saved) << item.name;
+      EXPECT_EQ(olderPart(), partBefore) << item.name;
+      if (item.text) EXPECT_EQ(readFile(itemFile), item.text) << item.name;
+      else EXPECT_FALSE(fs::exists(itemFile)) << item.name;
+    }
+  }
+}
+
 }  // namespace

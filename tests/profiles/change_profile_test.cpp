@@ -1,6 +1,7 @@
 // Change Profile inside the stand-in host: the part saved over its own file and every member of
 // it updated in one undo step, each extruded member keeping its own length; a member the host
-// refuses puts the members and the part file back as they were.
+// refuses puts the members and the part file back as they were, also for a part of the older
+// form whose put list is a library text item of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +80,67 @@ TEST_F(ChangeProfileTest, ADeclinedQuestionOrACancelledClickChangesNothing) {
   change(false);
   EXPECT_EQ(readText(folder_ + "/Post Section.gsm"), before);
   EXPECT_NEAR(value(*now(second_), "profWide"), 2, 1e-12);
+}
+
+// A member of "Old Channel" (tests/fixtures/profiles), a part made before the profile block
+// was marked: its put list is the library text item "Old Channel_put".
+class ChangeOlderProfileTest : public ProfileHost {
+ protected:
+  void SetUp() override {
+    ProfileHost::SetUp();
+    for (const char* file : {"Old Channel.gsm", "Old Channel_put.gdl"})
+      fs::copy_file(std::string(TRESTLAR_FIXTURES) + "/profiles/parts/" + file, folder_ + "/" + file);
+    host().touchLibrary();
+    member_ = model().placeObject("Old Channel", {}, 2, 0, 0, 0);
+    ASSERT_NE(member_, nullptr);
+    host().clearRecords();
+  }
+  std::string partText() const { return readText(folder_ + "/Old Channel.gsm"); }
+  std::string itemText() const { return readText(folder_ + "/Old Channel_put.gdl"); }
+  // Selects a 0.3 square with the member and changes the profile, clicking the anchor.
+  void change() {
+    standin::HostElement* polygon = draw({{{0, 0}, {0.3, 0}, {0.3, 0.3}, {0, 0.3}}});
+    model().select(polygon->record.header.guid, true);
+    model().select(member_->record.header.guid, true);
+    host().pointer().queue(standin::PointerAnswer::point(0, 0));
+    chooseMenu("Framing/Component/Change Profile");
+  }
+
+  standin::HostElement* member_ = nullptr;
+};
+
+TEST_F(ChangeOlderProfileTest, TheProfileIsWrittenIntoThePartWhichTakesTheCurrentTemplate) {
+  const std::string item = itemText();
+  change();
+  const standin::LibraryPart part = partFile("Old Channel");
+  EXPECT_EQ(putBlock(part), "\r\nput 0.3,0.3,15,\r\n0,0.3,15,\r\n0,0,15,\r\n0.3,0,15,\r\n0.3,0.3,15\r\n");
+  EXPECT_NE(part.parameter("lunvik_version"), nullptr);
+  EXPECT_NEAR(value(*model().find(member_->record.header.guid), "profWide"), 0.3, 1e-12);
+  EXPECT_EQ(itemText(), item);
+  ASSERT_EQ(host().undoSteps().size(), 1u);
+}
+
+TEST_F(ChangeOlderProfileTest, AFailingHostLeavesThePartAndItsItemByteForByte) {
+  struct Case {
+    const char* operation;
+    const char* alert;
+  } cases[] = {
+      {"HostSaveLibraryPart", "The profile could not be saved into its library part"},
+      {"HostChangeElement", "The members of the changed profile could not all be updated"},
+      {"HostGetLibraryPartDetails", "The library part of the selected member could not be read"},
+      {"IOReadFile", "The library part of the selected member could not be read"},
+  };
+  const std::string part = partText(), item = itemText();
+  const double width = value(*member_, "profWide");
+  for (const Case& c : cases) {
+    host().clearRecords();
+    EXPECT_TRUE(testing_support::withFailingCall(c.operation, 1, [&] { change(); })) << c.operation;
+    EXPECT_EQ(partText(), part) << c.operation;
+    EXPECT_EQ(itemText(), item) << c.operation;
+    EXPECT_NEAR(value(*model().find(member_->record.header.guid), "profWide"), width, 1e-12) << c.operation;
+    ASSERT_FALSE(alertTexts().empty()) << c.operation;
+    EXPECT_EQ(alertTexts().back().rfind(c.alert, 0), 0u) << c.operation << ": " << alertTexts().back();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Upgrade Object inside the stand-in host: a plain object's part takes the blob code and the
 // `lunvik_` parameters and its objects become BLOB members; upgrading again changes nothing; a
 // part that cannot be written is saved beside as its name + "+"; profile parts are rebuilt from
-// the current template with their own profile.
+// the current template with their own profile, an older part's taken from its "_put" item.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -160,6 +160,20 @@ TEST_F(UpgradeTest, AProfilePartIsRebuiltFromTheCurrentTemplateWithItsOwnProfile
   EXPECT_DOUBLE_EQ(number(part, "length"), 3);
   EXPECT_DOUBLE_EQ(number(part, "anchorY"), 0);
   EXPECT_EQ(part.parameter("timberName")->texts.at(0), "Old Section");
+}
+
+TEST_F(UpgradeTest, AnOlderProfilePartTakesItsItemsPutListIntoTheCurrentTemplate) {
+  for (const char* file : {"Old Channel.gsm", "Old Channel_put.gdl"})
+    fs::copy_file(std::string(TRESTLAR_FIXTURES) + "/profiles/parts/" + file, folder_ + "/" + file);
+  host().touchLibrary();
+  standin::HostElement* member = model().placeObject("Old Channel", {}, 2, 0, 0, 0);
+  ASSERT_NE(member, nullptr);
+  const std::string item = readText(folder_ + "/Old Channel_put.gdl");
+  upgrade({member});
+  const standin::LibraryPart part = partFile("Old Channel");
+  EXPECT_EQ(putBlock(part), "\n" + item + "\n");
+  EXPECT_EQ(section(part, "3DSC").find("CALL \"Old Channel_put\""), std::string::npos);
+  EXPECT_EQ(readText(folder_ + "/Old Channel_put.gdl"), item);
 }
 
 }  // namespace

@@ -70,6 +70,22 @@ TEST_F(ScheduleData, HotspotsVolumesAndRoundedSizesOfAPlainMember) {
   EXPECT_NEAR(hostNumber(*element_, "cutIDPos", 0), 1.505, 1e-9);
 }
 
+TEST_F(ScheduleData, HotspotsOfAMemberOnAStoreyAboveZeroLieInItsOwnFrame) {
+  // The host generates the body at the storey's elevation (3 m) plus the member's level (0.5 m).
+  model().setStoreys({{0, 0.0, "Ground Floor"}, {1, 3.0, "First Floor"}}, 1);
+  bool ok = false;
+  FramingMember* m = recalculated(plainMember(), ok, "Rectilinear", "RECT", false);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(element_->record.header.storey, 1);
+  m->timberElement().setElevation(0.5, false);
+  ASSERT_TRUE(m->recalculate(false));
+  std::vector<CadPoint> spots;
+  ASSERT_TRUE(m->spots(spots));
+  ASSERT_EQ(spots.size(), 8u);
+  for (const CadPoint& p : spots) EXPECT_NEAR(std::fabs(p.getZ()), 0.1, 1e-9) << p.getZ();
+  EXPECT_NEAR(hostNumber(*element_, "actVol"), 3.01 * 0.149 * 0.2, 1e-9);
+}
+
 TEST_F(ScheduleData, ACutMemberHasTheClippedVolumeAndTheBoundingBlockOfItsBody) {
   MemberValues values = plainMember();
   values[0].second = 3.0;
