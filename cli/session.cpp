@@ -32,6 +32,13 @@ std::string Session::defaultConfigFolder() {
 }
 
 Session::~Session() {
+  // Library parts written by a command whose project was not saved are put back as they were,
+  // so that a failed run leaves every file as it found it.
+  if (host_) {
+    std::string problem;
+    if (!host_->library().written().restore(problem))
+      std::cerr << "trestlar: library parts could not all be put back as they were: " << problem << "\n";
+  }
   // The host first: it unloads the add-on through the table while the fault plan still lives.
   host_.reset();
   // A fault sweep learns from here how many calls a run makes (the K past which nothing fails).
@@ -177,7 +184,10 @@ bool Session::saveProject(const std::string& path, std::string& error) {
     if (faults_.fired) error = faultNote() + ": " + error;
     return false;
   }
-  return host_->saveProject(path, error, options_.force);
+  if (!host_->saveProject(path, error, options_.force)) return false;
+  // The saved project counts on the library parts the command wrote: they now stand.
+  host_->library().written().forget();
+  return true;
 }
 
 bool Session::checkOutput(const std::string& output, std::string& error) const {

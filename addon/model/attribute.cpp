@@ -252,6 +252,22 @@ bool Layer::setFlag(int16_t bit, bool on) {
 bool Layer::setHidden(bool on) { return setFlag(platform::kLayerHidden, on); }
 bool Layer::setLocked(bool on) { return setFlag(platform::kLayerLocked, on); }
 
+bool Specification::showAndUnlockLayer(int16_t index) {
+  const Layer* cached = layer(index);
+  if (!cached) return false;
+  Layer changed(*cached);
+  const bool wasHidden = changed.isHidden();
+  bool written = changed.setHidden(false);
+  if (written && !changed.setLocked(false)) {
+    // Shown but still locked is no use: the layer goes back as it was.
+    if (wasHidden) changed.setHidden(true);
+    written = false;
+  }
+  // The cached copy no longer says what the host holds, whether or not both writes went through.
+  forget(platform::kAttrLayer, index);
+  return written;
+}
+
 const Layer* Specification::layer(int32_t index) {
   if (Layer* cached = layers_.get(index)) return cached;
   auto layer = std::make_unique<Layer>(index);

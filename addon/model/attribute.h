@@ -234,6 +234,9 @@ class Specification {
   }
   // Forgets every cached attribute.
   void releaseCaches() { layers_.clear(); }
+  // Shows and unlocks the layer of that index in the host; false, the layer as it was, when the
+  // host refuses either change. The cached copy is forgotten either way.
+  bool showAndUnlockLayer(int16_t index);
 
  private:
   Map<int32_t, Layer> layers_;

@@ -43,24 +43,6 @@ T* package(lunvik::Project& project) {
 
 void error(int32_t item) { lunvik::ErrorAlert().show(productText(kErrorStrings, item)); }
 
-// Shows and unlocks a layer and writes it back to the host; false when the host keeps it as
-// it is.
-bool showAndUnlock(lunvik::Specification& specification, int16_t index) {
-  const lunvik::Layer* cached = specification.layer(index);
-  if (!cached) return false;
-  lunvik::Layer layer(*cached);
-  const bool wasHidden = layer.isHidden();
-  bool written = layer.setHidden(false);
-  if (written && !layer.setLocked(false)) {
-    // Shown but still locked is no use: the layer goes back as it was.
-    if (wasHidden) layer.setHidden(true);
-    written = false;
-  }
-  // The cached copy no longer says what the host holds, whether or not both writes went through.
-  specification.forget(platform::kAttrLayer, index);
-  return written;
-}
-
 // How the layer question ends: the member's layer, the user declining, or the host failing.
 enum class LayerChoice { use, declined, failed };
 
@@ -83,7 +65,7 @@ LayerChoice memberLayer(lunvik::Project& project, int16_t& layer) {
   if (read != platform::kNoError) return LayerChoice::failed;
   if ((record.header.flags & (platform::kLayerHidden | platform::kLayerLocked)) != 0) {
     if (lunvik::ConfirmAlert().show(productText(kQuestionStrings, 7)) != 1) return LayerChoice::declined;
-    if (!showAndUnlock(project.specification(), wanted)) return LayerChoice::failed;
+    if (!project.specification().showAndUnlockLayer(wanted)) return LayerChoice::failed;
   }
   layer = wanted;
   return LayerChoice::use;

@@ -66,22 +66,6 @@ CadPoint flat(const CadPoint& p) { return CadPoint(p.getX(), p.getY(), 0); }
 
 Vector3 direction(double angle) { return Vector3(std::cos(angle), std::sin(angle), 0); }
 
-// Unlocks and shows a layer in the host; false, the layer as it was, when the host refuses.
-bool unlockAndShow(lunvik::Specification& layers, int16_t index) {
-  const lunvik::Layer* cached = layers.layer(index);
-  if (!cached) return false;
-  lunvik::Layer layer(*cached);
-  const bool wasLocked = layer.isLocked();
-  bool done = layer.setLocked(false);
-  if (done && !layer.setHidden(false)) {
-    if (wasLocked) layer.setLocked(true);
-    done = false;
-  }
-  // Whatever went through, the cached copy may no longer be what the host holds.
-  layers.forget(platform::kAttrLayer, index);
-  return done;
-}
-
 }  // namespace
 
 // ---- feedback ----
@@ -185,7 +169,7 @@ CurveDialog::LayerAnswer CurveDialog::chosenLayer(int16_t index) {
   if (layer && !layer->isHidden() && !layer->isLocked()) return LayerAnswer::use;
   if (layer && lunvik::ConfirmAlert().show(productText(kQuestionStrings, kHiddenLayerQuestion)) != 1)
     return LayerAnswer::declined;
-  if (layer && unlockAndShow(*layers_, index)) return LayerAnswer::use;
+  if (layer && layers_->showAndUnlockLayer(index)) return LayerAnswer::use;
   lunvik::ErrorAlert().show(productText(kErrorStrings, kLayerUnusableError));
   return LayerAnswer::unusable;
 }

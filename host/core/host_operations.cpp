@@ -417,8 +417,18 @@ struct HostOperations {
   }
 
   // ---- file library ----
+  // Keeps what a file of a library folder holds before the add-on writes, moves or deletes it,
+  // so that a session that fails puts it back; false when an existing file cannot be kept.
+  static bool keepLibraryFile(Host& host, const char* path) {
+    if (!path) return true;
+    const std::string native = FileLibrary::nativePath(path);
+    if (!host.inLibraryFolder(native)) return true;
+    std::string problem;
+    return host.library().written().keep(native, problem);
+  }
   static GSErr ioOpen(const char* path, int32_t mode, int32_t* file) {
     ENTER("IOOpenFile");
+    if (mode != 1 && !keepLibraryFile(*self, path)) return platform::kErrFile;
     return self->files_.open(path, mode, file);
   }
   static GSErr ioRead(int32_t file, void* buffer, int64_t size, int64_t* read) {
@@ -438,6 +448,7 @@ struct HostOperations {
   }
   static GSErr ioDelete(const char* path) {
     ENTER("IODeleteFile");
+    if (!keepLibraryFile(*self, path)) return platform::kErrFile;
     return self->files_.remove(path);
   }
   static GSErr ioSize(const char* path, int64_t* size) {
@@ -467,6 +478,10 @@ struct HostOperations {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     if (t == s || (t.size() > s.size() && t.compare(0, s.size(), s) == 0 && t[s.size()] == '/')) return platform::kErrFile;
     const bool fromLibrary = self->inLibraryFolder(s);
+    // A file moved out of or into a library folder is kept at both ends; a folder is not.
+    if (fs::is_regular_file(fs::symlink_status(source, error)) &&
+        !(keepLibraryFile(*self, s.c_str()) && keepLibraryFile(*self, t.c_str())))
+      return platform::kErrFile;
     fs::rename(source, target, error);
     if (error) return platform::kErrFile;
     // A library folder's content may have changed.
@@ -475,6 +490,7 @@ struct HostOperations {
   }
   static GSErr ioReplace(const char* source, const char* target) {
     ENTER("IOReplaceFile");
+    if (!keepLibraryFile(*self, target)) return platform::kErrFile;
     GSErr err = self->files_.replace(source, target);
     // A file put into a library folder may be a library part.
     if (err == kNoError && self->inLibraryFolder(FileLibrary::nativePath(target))) self->touchLibrary();

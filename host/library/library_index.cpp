@@ -175,6 +175,7 @@ bool LibraryIndex::writePart(const LibraryPart& part, std::string& problem) {
     problem = part.path + ": a built-in part is read only";
     return false;
   }
+  if (!written_.keep(part.path, problem)) return false;
   std::error_code error;
   fs::path path(part.path);
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);

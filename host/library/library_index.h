@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/files/file_journal.h"
 #include "host/library/part_file.h"
 
 namespace standin {
@@ -59,8 +60,11 @@ class LibraryIndex {
   // folder", "FOLDER: is not a folder") and each file left out ("FILE: line N: problem").
   const std::vector<std::string>& messages() const { return messages_; }
 
-  // Writes a part to its file (creating its folder); false with problem when it cannot.
-  static bool writePart(const LibraryPart& part, std::string& problem);
+  // Writes a part to its file (creating its folder), keeping what was there in written();
+  // false with problem when it cannot, and the file is as it was.
+  bool writePart(const LibraryPart& part, std::string& problem);
+  // The part files written so far and what was there before, for a failed session to put back.
+  FileJournal& written() { return written_; }
 
   // The part being created (HostCreateLibraryPart until HostSaveLibraryPart), or null.
   LibraryPart* pending() { return pending_.get(); }
@@ -85,6 +89,7 @@ class LibraryIndex {
   std::unordered_map<std::string, int32_t> byPath_;
   std::vector<std::string> messages_;
   std::unique_ptr<LibraryPart> pending_;
+  FileJournal written_;
   bool overwrite_ = false;
   uint64_t serial_ = 0;
   uint32_t revision_ = 0;

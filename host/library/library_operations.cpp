@@ -185,7 +185,7 @@ GSErr addSection(HostToken, int32_t index, const platform::LibraryPartSectionHea
   GSErr err = putSection(*self, changed, header->code, data);
   if (err != kNoError) return err;
   std::string problem;
-  if (!LibraryIndex::writePart(changed, problem)) return platform::kErrFile;
+  if (!self->library().writePart(changed, problem)) return platform::kErrFile;
   *part = std::move(changed);
   self->library().noteChanged();
   return kNoError;
@@ -230,7 +230,7 @@ GSErr savePart(HostToken, platform::LibraryPartRecord* record) {
   if (!pending) return platform::kErrGeneral;
   if (pending->ownId.empty() || zeroIdentifier(pending->ownId)) pending->ownId = library.newIdentifier();
   std::string problem;
-  bool written = LibraryIndex::writePart(*pending, problem);
+  bool written = library.writePart(*pending, problem);
   std::string path = pending->path;
   library.dropPending();
   if (!written) return platform::kErrFile;

@@ -31,7 +31,7 @@ constexpr const char* kPastEveryCall = "999999999";
 constexpr int kDefaultRuns = 24;
 
 // The projects a command may work on: none, the sample barn, the members fixture, or the
-// profiles fixture (members of its own profile parts, in a folder "parts" the runs may write).
+// profiles fixture (members of its own profile parts, in a folder "parts" the runs write).
 enum class Project { none, barn, members, profiles };
 
 struct SweepCase {
@@ -39,11 +39,6 @@ struct SweepCase {
   Project project;
   std::vector<std::pair<std::string, std::string>> scripts;  // file name, text
   std::string args;                                           // after the options
-  // A folder of the work folder whose files the command saves for good (library parts it
-  // writes over themselves, which no undo takes back): a run that fails elsewhere after the
-  // command was done may leave them as the fault-free run does; a run whose command says
-  // itself that it left everything as it was leaves them as they were, byte for byte.
-  std::string savedForGood = "";
 };
 
 // One row per command; a new command adds its row here.
@@ -138,11 +133,9 @@ const std::vector<SweepCase>& sweepCases() {
               "dialog 32523\n  click 3\nend\n"}},
        "run barn.trestlar s -o saved.trestlar"},
       {"change_profile", Project::profiles,
-       {{"s", "pick H-DEEPER M-NEW\npoint 1 1\nmenu Framing/Component/Change Profile\n"}}, "run profiles.trestlar s",
-       "parts"},
+       {{"s", "pick H-DEEPER M-NEW\npoint 1 1\nmenu Framing/Component/Change Profile\n"}}, "run profiles.trestlar s"},
       {"change_older_profile", Project::profiles,
-       {{"s", "pick H-DEEPER M-OLD\npoint 1 1\nmenu Framing/Component/Change Profile\n"}}, "run profiles.trestlar s",
-       "parts"},
+       {{"s", "pick H-DEEPER M-OLD\npoint 1 1\nmenu Framing/Component/Change Profile\n"}}, "run profiles.trestlar s"},
       {"extract_profile", Project::profiles,
        {{"s", "pick M-OLD\npoint 1 1\nmenu Framing/Component/Extract Profile\n"}}, "run profiles.trestlar s"},
       {"swap", Project::barn,
@@ -189,27 +182,6 @@ Snapshot part(const Snapshot& files, const std::string& folder) {
 void writeText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
-}
-
-// What the profile commands say when they stop and leave every file as it was.
-bool commandSaysNothingChanged(const std::string& err) {
-  return err.find("left as they were") != std::string::npos || err.find("nothing was changed") != std::string::npos;
-}
-
-// The files of a failed run's work folder, with those the command saved for good as they were
-// when they are as the fault-free run leaves them (see SweepCase::savedForGood).
-Snapshot failedWork(const Snapshot& before, const Snapshot& now, const Snapshot& result, const SweepCase& c,
-                    const std::string& err) {
-  Snapshot work = part(now, "work/");
-  if (c.savedForGood.empty() || commandSaysNothingChanged(err)) return work;
-  for (const auto& file : part(now, "work/" + c.savedForGood + "/")) {
-    auto clean = result.find(file.first);
-    if (clean == result.end() || clean->second != file.second) continue;
-    auto old = before.find(file.first);
-    if (old == before.end()) work.erase(file.first);
-    else work[file.first] = old->second;
-  }
-  return work;
 }
 
 // The Ks a sweep of calls runs with: all of them, or runs of them spread evenly from the
@@ -310,8 +282,7 @@ TEST_P(FaultSweep, EachFailingHostCallGivesTheResultOrAFailureThatChangesNoFile)
     EXPECT_EQ(run.out.find("wrote "), std::string::npos) << where;
     EXPECT_EQ(run.out.find("saved "), std::string::npos) << where;
     const Snapshot now = after();
-    EXPECT_EQ(differences(part(before, "work/"), failedWork(before, now, result, GetParam(), run.err)), "")
-        << where << "a failed run changed files";
+    EXPECT_EQ(differences(part(before, "work/"), part(now, "work/")), "") << where << "a failed run changed files";
     // The user's application-data folder holds the macro the add-on writes of the open project
     // whenever its data changes (ProjectData.gdl), which a failed run may have rewritten in
     // whole; any other file there is as it was or as the fault-free run leaves it.

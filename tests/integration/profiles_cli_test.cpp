@@ -198,12 +198,13 @@ TEST_F(ProfilesCli, AnEmptyOrTakenNameKeepsTheDialogOpen) {
                                   "dialog 32511\n  choose 4 Section\n  set 6 \"  \"\n  ok\n  set 6 bracket\n  ok\n"
                                   "  set 6 \"Square Post\"\n  ok\n"
                                   "point 0 0\nmenu \"Framing/Component/New Profile...\"\n");
-  // The alerts are errors, so the run saves no project, but the command went on with the
-  // third name.
+  // The alerts are errors, so the run saves no project, and the part the command went on to
+  // make under the third name is taken back with it.
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("Please enter a name for the new profile"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("An object with this name already exists in your loaded libraries"), std::string::npos);
-  EXPECT_TRUE(fs::exists(dir_ + "/parts/Square Post.gsm"));
+  EXPECT_EQ(r.err.find("Square Post"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ + "/parts/Square Post.gsm"));
   EXPECT_EQ(readFile(dir_ + "/parts/Bracket.gsm"), readFile(std::string(TRESTLAR_SOURCE_DIR) + "/examples/parts/Bracket.gsm"));
 }
 
