@@ -3,15 +3,20 @@
 // schedule written to file). Beside it a bare pass in which the stand-in host reads the same
 // members' parameters without the add-on; the "ratio" counter is the schedule's time over the
 // bare pass's. The "memo_ratio" counter sets it against the host handing out every member's
-// parameters once through its own memo operation, in the records the add-on reads.
+// parameters once through its own memo operation, in the records the add-on reads; the
+// "scale_ratio" counter is the schedule's time over its time for a tenth of the members.
+// Every figure set against another is the process's CPU time, so that other work on a shared
+// machine moves both sides alike; "wall_ms" is the schedule's wall-clock time beside it.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -79,6 +84,13 @@ double readParameterMemos(GeneratedProject& project) {
   return sum;
 }
 
+// The process's CPU time in seconds.
+double cpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 std::size_t lineCount(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::size_t lines = 0;
@@ -93,21 +105,23 @@ void BM_Schedule(benchmark::State& state) {
     state.SkipWithError("the project could not be generated");
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  double scheduleSeconds = 0, bareSeconds = 0, memoSeconds = 0, sink = 0;
+  using Wall = std::chrono::steady_clock;
+  double scheduleSeconds = 0, wallSeconds = 0, bareSeconds = 0, memoSeconds = 0, sink = 0;
   bool written = true;
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
+    const Wall::time_point wall = Wall::now();
+    const double start = cpuSeconds();
     written = project.report(true) && written;
     written = project.report(false) && written;
-    scheduleSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    scheduleSeconds += cpuSeconds() - start;
+    wallSeconds += std::chrono::duration<double>(Wall::now() - wall).count();
     state.PauseTiming();
-    Clock::time_point bare = Clock::now();
+    const double bare = cpuSeconds();
     sink += project.readParameters();
-    Clock::time_point memos = Clock::now();
-    bareSeconds += std::chrono::duration<double>(memos - bare).count();
+    const double memos = cpuSeconds();
+    bareSeconds += memos - bare;
     sink += readParameterMemos(project);
-    memoSeconds += std::chrono::duration<double>(Clock::now() - memos).count();
+    memoSeconds += cpuSeconds() - memos;
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(sink);
@@ -116,9 +130,17 @@ void BM_Schedule(benchmark::State& state) {
     state.SkipWithError("the schedule was not written in full");
     return;
   }
+  // The schedule's CPU time per run at each size measured so far in this process.
+  static std::map<int, double> perRun;
+  const double run = scheduleSeconds / double(state.iterations());
+  perRun[n] = run;
+  const auto tenth = perRun.find(n / 10);
   state.counters["members"] = n;
+  state.counters["cpu_ms"] = run * 1000;
+  state.counters["wall_ms"] = wallSeconds / double(state.iterations()) * 1000;
   state.counters["ratio"] = bareSeconds > 0 ? scheduleSeconds / bareSeconds : 0;
   state.counters["memo_ratio"] = memoSeconds > 0 ? scheduleSeconds / memoSeconds : 0;
+  state.counters["scale_ratio"] = tenth != perRun.end() && tenth->second > 0 ? run / tenth->second : 0;
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_Schedule)->RangeMultiplier(10)->Range(1000, 10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -93,6 +93,10 @@ class Element {
   virtual std::unique_ptr<Element3D> takeModel3D();
   // Forgets the kept 3D model.
   virtual void release3D() { model3D_.reset(); }
+  // Forgets the memo parts read from the host and the kept 3D model, so that a long walk
+  // holds one element's memo at a time; they are read again when next used. Changes not
+  // stored are lost. Nothing in kinds without memo parts.
+  virtual void releaseMemo() { release3D(); }
   virtual std::unique_ptr<CadPoly> outline() const { return nullptr; }
   virtual int32_t transformCount() const { return transforms_ ? int32_t(transforms_->size()) : 0; }
   virtual void setPosition(const CadPoint&) {}

@@ -183,6 +183,17 @@ bool ComponentElem::loadMemo(int32_t mask, MemoStore* store) {
   return result;
 }
 
+void ComponentElem::releaseMemo() {
+  Element::releaseMemo();
+  if (memoFailed_) return;
+  ParameterList::clear();
+  ParameterMemo::setLoaded(false);
+  gables().clear();
+  gables().shrink_to_fit();
+  GableMemo::setLoaded(false);
+  fromDefaults_ = false;
+}
+
 std::unique_ptr<ElementMemoStore> ComponentElem::buildMemo(int32_t& mask) const {
   mask = 0;
   auto store = std::make_unique<ElementMemoStore>();

@@ -41,6 +41,9 @@ class ComponentElem : public Element, public ParameterMemo, public GableMemo {
   bool loadMemo(int32_t mask, MemoStore* store) override;
   // A memo with the gable and parameter parts; null when a part fails.
   std::unique_ptr<ElementMemoStore> buildMemo(int32_t& mask) const override;
+  // Empties the gable and parameter parts and marks them unloaded; a memo the host failed to
+  // give stays as it is (its parts read as empty).
+  void releaseMemo() override;
 
   // The library part (index in the loaded libraries, from 1).
   int32_t libraryIndex() const { return part().libIndex; }

@@ -1,7 +1,10 @@
 #include "model/parameter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "model/parameter_list.h"
 #include "runtime/memory.h"
@@ -13,9 +16,11 @@ using platform::HostParameterRecord;
 using platform::ShortParameterRecord;
 
 CadString narrowText(const uint16_t* text, std::size_t max) {
-  std::string out;
-  for (std::size_t i = 0; i < max && text[i]; ++i) out += text[i] < 256 ? char(text[i]) : '?';
-  return CadString(out);
+  std::size_t n = 0;
+  while (n < max && text[n]) ++n;
+  std::string out(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) out[i] = text[i] < 256 ? char(text[i]) : '?';
+  return CadString(std::move(out));
 }
 
 void wideText(const CadString& text, uint16_t* out, std::size_t max) {
@@ -53,6 +58,7 @@ bool readNumbers(const HostParameterRecord& record, std::vector<T>& values, Conv
     std::size_t n = std::size_t(std::max(record.dim1, 1)) * std::size_t(std::max(record.dim2, 1));
     const double* numbers = arrayNumbers(record, n);
     if (!numbers) return false;
+    values.reserve(values.size() + n);
     for (std::size_t i = 0; i < n; ++i) values.push_back(convert(numbers[i]));
     return true;
   }
@@ -154,8 +160,12 @@ bool Parameter::toHostRecord(HostParameterRecord& record) const {
   record.typeID = typeCode();
   record.index = index_;
   record.shape = columns_ > 0 ? platform::kShapeArray : platform::kShapeScalar;
-  CadString name = name_.truncated(31);
-  std::memcpy(record.name, name.c_str(), name.size());
+  if (name_.size() <= 31) {
+    std::memcpy(record.name, name_.c_str(), name_.size());
+  } else {
+    CadString name = name_.truncated(31);
+    std::memcpy(record.name, name.c_str(), name.size());
+  }
   wideText(description_, record.description, 256);
   record.dim1 = columns_ > 0 ? rows() : 0;
   record.dim2 = columns_ > 0 ? columns() : 0;
@@ -321,6 +331,7 @@ bool StringParameter::readHostValue(const HostParameterRecord& r) {
   std::size_t units = handleSize(r.value.array) / sizeof(uint16_t);
   const auto* p = reinterpret_cast<const uint16_t*>(*r.value.array);
   std::size_t at = 0;
+  values_.reserve(values_.size() + std::min(n, units));
   for (std::size_t k = 0; k < n; ++k) {
     std::string text;
     // Every string must end inside the block.

@@ -141,6 +141,8 @@ void ParameterList::removeAt(int32_t position) {
 void ParameterList::clear() {
   vector_->clear();
   changed();
+  // An emptied list gives its index's memory back.
+  std::vector<int32_t>().swap(slots_);
 }
 
 void ParameterList::replace(Parameter* parameter, int32_t position) {

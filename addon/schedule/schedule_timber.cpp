@@ -708,8 +708,11 @@ void ScheduleTimber::saveTimber() {
   MemberSelection members;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     if (*it < 0 || std::size_t(*it) >= fields_.rows.size()) continue;
-    if (std::unique_ptr<FramingMember> member = fields_.rows[std::size_t(*it)]->findMember())
+    if (std::unique_ptr<FramingMember> member = fields_.rows[std::size_t(*it)]->findMember()) {
+      // Read again when the report reaches it, so that only one member's parameters are held.
+      member->releaseMemo();
       members.add(member.release());
+    }
   }
   lunvik::Addon* addon = lunvik::theAddon();
   if (members.empty() || !addon) return;

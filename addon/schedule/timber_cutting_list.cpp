@@ -43,6 +43,20 @@ T* package(lunvik::Project* project) {
   return project ? dynamic_cast<T*>(project->store().get(T::kCode)) : nullptr;
 }
 
+// Links standing for the elements of a selection.
+class LinkSelection : public lunvik::BaseElemSelection {
+ public:
+  explicit LinkSelection(const lunvik::ElemRefList& links) : links_(links) {}
+  std::unique_ptr<lunvik::ElemRefList> refs() const override { return links_.clone(); }
+  bool add(lunvik::Element* element) override {
+    delete element;
+    return false;
+  }
+
+ private:
+  const lunvik::ElemRefList& links_;
+};
+
 platform::FileTypeRecord reportFileType() {
   platform::FileTypeRecord record{};
   record.refCon = TimberCuttingList::kReference;
@@ -88,26 +102,48 @@ void ReportingDialog::accept() {
   prefs_.useSelection = selectionEnabled_ && selection;
 }
 
+// ---- the members of a report ----
+
+void HandedMembers::release(std::size_t i) { members_[i].releaseMemo(); }
+
+FramingMember* LinkedMembers::member(std::size_t i) {
+  current_ = drawing_.getElement(links_[i], nullptr);
+  auto* member = dynamic_cast<FramingMember*>(current_.get());
+  if (!member) current_.reset();
+  return member;
+}
+
 // ---- writeReport ----
 
 ReportOutcome writeReport(lunvik::DataFile& file, MemberSelection& members) {
+  HandedMembers handed(members);
+  return writeReport(file, handed);
+}
+
+ReportOutcome writeReport(lunvik::DataFile& file, ReportMembers& members) {
   lunvik::Project* project = openProject();
   const ProjectPrefs* prefs = package<ProjectPrefs>(project);
   if (!prefs) return ReportOutcome::failed;
   ScheduleCosting costing(prefs, package<JointPrefs>(project), package<TimberPrefs>(project), volumeFactor());
 
   TimberList list(costing);
+  bool unread = false;
   {
     boost::shared_ptr<lunvik::ProgressWindow> progress =
         lunvik::ProgressWindow::open(text(kPromptStrings, kProgressTitle), 1);
     if (progress) progress->setPhase(1, text(kPromptStrings, kProgressText), int32_t(members.size()));
-    for (auto& member : members) {
-      list.addMember(*member);
-      if (list.hasUnread()) break;
-      if (progress) progress->increment();
+    for (std::size_t i = 0; i < members.size() && !unread; ++i) {
+      FramingMember* member = members.member(i);
+      unread = !member;
+      if (member) list.addMember(*member);
+      // The record holds what the report needs: the member's parameters go before the next
+      // member's are read.
+      members.release(i);
+      unread = unread || list.hasUnread();
+      if (progress && !unread) progress->increment();
     }
   }
-  if (list.hasUnread()) {
+  if (unread) {
     lunvik::ErrorAlert().show(text(kErrorStrings, kUnreadElementsError));
     return ReportOutcome::failed;
   }
@@ -115,7 +151,7 @@ ReportOutcome writeReport(lunvik::DataFile& file, MemberSelection& members) {
     return ReportOutcome::cancelled;
   if (list.hasSkipped() && lunvik::ConfirmAlert().show(text(kQuestionStrings, kUnloadedQuestion)) != 1)
     return ReportOutcome::cancelled;
-  std::vector<TimberData> records = list.records();
+  std::vector<TimberData> records = list.takeRecords();
   sortSchedule(records);
 
   lunvik::TextDatabase table;
@@ -158,12 +194,13 @@ platform::GSErr TimberCuttingList::save(lunvik::FileEvent& event) {
   ReportingDialog dialog(*prefs, selectionEnabled);
   if (dialog.run() != 1) return platform::kErrCancelled;
 
-  MemberSelection gathered;
-  MemberSelection* members = handed ? &handed->members() : &gathered;
+  // The gathered members are held as links while the report is written: a member's
+  // parameters are read when its record is built and go before the next one's.
+  lunvik::ElemRefList gathered;
   bool useSelection = !handed && prefs->useSelection;
   if (!handed) {
     for (auto it = drawing->begin(IsScheduledTimber(useSelection)); !it.atEnd(); ++it)
-      gathered.add(it.release().release());
+      gathered.push_back(new lunvik::ElementLink(it->link()));
     // A member the host could not read would be missing from the report without a word.
     if (drawing->walkFailed()) {
       lunvik::ErrorAlert().show(text(kErrorStrings, kUnreadElementsError));
@@ -173,8 +210,14 @@ platform::GSErr TimberCuttingList::save(lunvik::FileEvent& event) {
   drawing->deselectAll();
   lunvik::DataFile& file = *event.file();
   file.setFileType(platform::fourcc("TEXT"), platform::fourcc("CWIE"));
-  ReportOutcome outcome = writeReport(file, *members);
-  if (useSelection && !gathered.empty()) drawing->addToSelection(gathered);
+  ReportOutcome outcome = ReportOutcome::failed;
+  if (handed) {
+    outcome = writeReport(file, handed->members());
+  } else {
+    LinkedMembers members(*drawing, gathered);
+    outcome = writeReport(file, members);
+  }
+  if (useSelection && !gathered.empty()) drawing->addToSelection(LinkSelection(gathered));
   switch (outcome) {
     case ReportOutcome::written: return platform::kNoError;
     case ReportOutcome::cancelled: return platform::kErrCancelled;

@@ -2,6 +2,7 @@
 // event through which the schedule dialog reaches it, the reporting dialog and writeReport.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -56,10 +57,50 @@ class ReportingDialog : public lunvik::Dialog {
   lunvik::CheckboxControl* selection_ = nullptr;
 };
 
+// The members of one report, taken one at a time: a member's parameters are needed only
+// while its record is built.
+class ReportMembers {
+ public:
+  virtual ~ReportMembers() = default;
+  virtual std::size_t size() const = 0;
+  // Member i, read when needed; null when the host failed to give it.
+  virtual FramingMember* member(std::size_t i) = 0;
+  // Done with member i: what was read for it goes.
+  virtual void release(std::size_t i) = 0;
+};
+
+// Members handed over in a selection (which stays the sender's); each gives its parameters
+// back once its record is built.
+class HandedMembers : public ReportMembers {
+ public:
+  explicit HandedMembers(MemberSelection& members) : members_(members) {}
+  std::size_t size() const override { return members_.size(); }
+  FramingMember* member(std::size_t i) override { return &members_[i]; }
+  void release(std::size_t i) override;
+
+ private:
+  MemberSelection& members_;
+};
+
+// Members known by their links in a drawing, each read again when its turn comes.
+class LinkedMembers : public ReportMembers {
+ public:
+  LinkedMembers(lunvik::Drawing& drawing, const lunvik::ElemRefList& links) : drawing_(drawing), links_(links) {}
+  std::size_t size() const override { return links_.size(); }
+  FramingMember* member(std::size_t i) override;
+  void release(std::size_t) override { current_.reset(); }
+
+ private:
+  lunvik::Drawing& drawing_;
+  const lunvik::ElemRefList& links_;
+  std::unique_ptr<lunvik::Element> current_;
+};
+
 // Gathers the members' records (progress window, the two confirmations), sorts them and
 // writes the report the project preferences ask for into file: TAB between fields, CR LF
 // after every line. Cancelled when the user refuses a confirmation; failed without project
-// preferences or when the file cannot be written.
+// preferences, when a member cannot be read or when the file cannot be written.
+ReportOutcome writeReport(lunvik::DataFile& file, ReportMembers& members);
 ReportOutcome writeReport(lunvik::DataFile& file, MemberSelection& members);
 
 // The "Timber Schedule" file type (reference 1, type 'CWIE', creator 'TEXT', extension "txt").

@@ -83,10 +83,11 @@ bool TimberList::addMember(FramingMember& member) {
   return true;
 }
 
-std::vector<TimberData> TimberList::records() const {
+std::vector<TimberData> TimberList::takeRecords() {
   std::vector<TimberData> out;
   out.reserve(size());
-  for (const auto& data : *this) out.push_back(*data);
+  for (const auto& data : *this) out.push_back(std::move(*data));
+  clear();
   return out;
 }
 

@@ -73,8 +73,8 @@ class TimberList : public lunvik::BaseElemSelection, public lunvik::Vector<Timbe
   bool hasSkipped() const { return skipped_; }
   // Whether a member could not be read from the host: the records are then not the report.
   bool hasUnread() const { return unread_; }
-  // The records, copied out in list order.
-  std::vector<TimberData> records() const;
+  // The records, moved out in list order; the list is empty after.
+  std::vector<TimberData> takeRecords();
 
  private:
   // The name of the library part of a member's index; false when it is not loaded. Each

@@ -1,5 +1,6 @@
 // Placed library parts: an object the host holds no parameters for takes its library part's
-// defaults (but not one whose memo the host failed to give), and it names its library part.
+// defaults (but not one whose memo the host failed to give), a released memo is read again
+// from the host, and an object names its library part.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,44 @@ TEST_F(ComponentElemTest, AnObjectWithItsOwnParametersKeepsThem) {
   EXPECT_FALSE(object->parametersAreDefaults());
   ASSERT_NE(object->parameter("length"), nullptr);
   EXPECT_EQ(object->parameter("reach"), nullptr);
+}
+
+TEST_F(ComponentElemTest, AReleasedMemoIsReadAgainWithoutItsUnstoredChanges) {
+  standin::HostElement* placed = place(0, 0, {{"length", 2.5}});
+  ASSERT_NE(placed, nullptr);
+  auto object = read(*placed);
+  ASSERT_NE(object, nullptr);
+  auto* length = dynamic_cast<lunvik::LengthParameter*>(object->parameter("length"));
+  ASSERT_NE(length, nullptr);
+  length->set(3.0);
+  ASSERT_TRUE(plan().store(*object));
+  dynamic_cast<lunvik::LengthParameter*>(object->parameter("length"))->set(4.0);
+  const std::size_t stored = placed->parameters.size();
+
+  object->releaseMemo();
+  EXPECT_FALSE(object->lunvik::ParameterMemo::isLoaded());
+  EXPECT_FALSE(object->lunvik::GableMemo::isLoaded());
+  // Stored while released, it leaves the host's parameters as they are.
+  ASSERT_TRUE(plan().store(*object));
+  EXPECT_EQ(placed->parameters.size(), stored);
+  double value = 0;
+  ASSERT_TRUE(read(*placed)->number("length", value));
+  EXPECT_DOUBLE_EQ(value, 3.0);
+  // Used again, it reads what the host holds.
+  ASSERT_TRUE(object->number("length", value));
+  EXPECT_DOUBLE_EQ(value, 3.0);
+  EXPECT_EQ(object->parameters().count(), int32_t(stored));
+
+  // A memo the host failed to give stays failed: released, it is not read anew and stored.
+  std::unique_ptr<lunvik::Object> failed;
+  ASSERT_TRUE(testing_support::withFailingCall("HostGetElementMemo", 1, [&] {
+    failed = read(*placed);
+    failed->parameters().count();
+  }));
+  ASSERT_TRUE(failed->memoReadFailed());
+  failed->releaseMemo();
+  EXPECT_FALSE(failed->number("length", value));
+  EXPECT_FALSE(plan().store(*failed));
 }
 
 TEST_F(ComponentElemTest, APartTheHostDoesNotKnowLeavesTheListEmpty) {

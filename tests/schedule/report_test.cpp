@@ -285,6 +285,28 @@ TEST_F(ReportTest, UseSelectionIsOfferedOnlyForASelectedScheduledMember) {
   EXPECT_FALSE(std::ifstream(out_).good());
 }
 
+TEST_F(ReportTest, UseSelectionReportsTheSelectedMembersAndSelectsThemAgain) {
+  standin::HostElement* first = member("Post", 1, "Green Oak", 2.0, 0.2, 0.2);
+  standin::HostElement* second = member("Beam", 2, "Green Oak", 3.0, 0.1, 0.2, {}, 1);
+  standin::HostElement* third = member("Rafter", 3, "Green Oak", 4.0, 0.1, 0.15, {}, 2);
+  ASSERT_TRUE(first && second && third);
+  host().model().deselectAll();
+  host().model().select(third->record.header.guid, true);
+  host().model().select(first->record.header.guid, true);
+  host().dialogs().queueDialog(32512, {click(4), set(6, "off"), set(7, "on")});
+  std::string error;
+  ASSERT_TRUE(host().saveAs(out_, "Timber Schedule", error)) << error;
+  const std::string report = readFile(out_);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2) << report;
+  EXPECT_NE(report.find("Post\t"), std::string::npos) << report;
+  EXPECT_NE(report.find("Rafter\t"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Beam\t"), std::string::npos) << report;
+  std::vector<platform::Guid> selected = host().model().selection();
+  ASSERT_EQ(selected.size(), 2u);
+  for (const standin::HostElement* e : {first, third})
+    EXPECT_NE(std::find(selected.begin(), selected.end(), e->record.header.guid), selected.end());
+}
+
 TEST_F(ReportTest, RegisteredFileType) {
   ASSERT_EQ(host().fileTypes().size(), 1u);
   const platform::FileTypeRecord& type = host().fileTypes()[0];
