@@ -88,6 +88,8 @@ std::unique_ptr<ControlSetting> RadioControl::cellSetting(int32_t, int32_t) cons
 
 PopupMenu::PopupMenu(Dialog& dialog, int16_t item, int32_t count) : DialogControl(dialog, item) {
   int32_t present = dgCall(&HostFunctionTable::DGPopUpGetItemCount, int32_t(0), dialId(), this->item());
+  // A host that answers no count (a negative one) would otherwise have billions of entries made.
+  if (present < 0) present = 0;
   if (count >= 0) {
     for (; present < count; ++present)
       dgCall(&HostFunctionTable::DGPopUpInsertItem, false, dialId(), this->item(), present + 1, "");

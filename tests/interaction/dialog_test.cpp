@@ -12,6 +12,7 @@
 #include "interaction/request_dialog.h"
 #include "runtime/addon.h"
 #include "support/dialog_script.h"
+#include "support/failing_host.h"
 #include "support/loaded_host.h"
 
 namespace {
@@ -125,6 +126,15 @@ TEST_F(DialogTest, OkAndCancelEndTheModalLoopThroughAcceptOrCancel) {
     EXPECT_EQ(dialogs().records()[0].closedBy, c.result);
     EXPECT_TRUE(dialogs().scriptError().empty()) << dialogs().scriptError();
   }
+}
+
+TEST_F(DialogTest, APopupWhoseCountTheHostDoesNotGiveStartsEmpty) {
+  // A failed count answers the host's error code, a large negative number.
+  dialogs().queueDialog(kTestDialog, {pressOk()});
+  CountingDialog dialog;
+  ASSERT_TRUE(withFailingCall("DGPopUpGetItemCount", 1, [&] { EXPECT_EQ(dialog.run(), 1); }));
+  EXPECT_EQ(dialog.popup->entryCount(), 2);
+  EXPECT_EQ(dialog.acceptedPopup, 10);
 }
 
 TEST_F(DialogTest, ValuesTheUserSetsReachAcceptAndTheRecord) {
