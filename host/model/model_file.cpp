@@ -225,7 +225,7 @@ FileParameter fileFromStored(const StoredParameter& sp) {
 
 int32_t parameterTypeCode(const std::string& name) {
   for (int32_t i = 1; i <= 15; ++i)
-    if (name == kParameterTypes[i]) return i;
+    if (name[0] == kParameterTypes[i][0] && name == kParameterTypes[i]) return i;
   return 0;
 }
 

@@ -70,11 +70,6 @@ JsonPull::JsonPull(int fd) : fd_(fd), buffer_(new char[kChunk]), capacity_(kChun
   begin_ = p_ = end_ = buffer_.get();
 }
 
-int JsonPull::get() {
-  if (p_ < end_) return static_cast<unsigned char>(*p_++);
-  return refill();
-}
-
 int JsonPull::refill() {
   while (!eof_) {
     // Keep the token at hand and a little of what came before it, for the messages.
@@ -137,6 +132,8 @@ JsonPull::Token JsonPull::scan() {
       c = get();
     }
   } else {
+    // Spaces between tokens are passed over without a call per character.
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r')) ++p_;
     c = get();
   }
   while (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
@@ -159,8 +156,10 @@ JsonPull::Token JsonPull::scan() {
     case 'n': return scanLiteral("ull", Token::Null);
     case '"':
       reset_ = consumed() - 1;
-      string_.clear();
-      return scanString(&string_);
+      if (into_ == &string_) string_.clear();
+      stringAt_ = into_->size();
+      stringIn_ = into_;
+      return scanString(into_);
     case '-': case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
       reset_ = consumed() - 1;
       return scanNumber(c);
@@ -403,9 +402,15 @@ bool JsonPull::value(JsonTree* tree, int depth) {
     case Token::String:
       if (tree) {
         node.type = JsonTree::Type::String;
-        node.text = tree->texts_.size();
-        node.textLength = string_.size();
-        tree->texts_ += string_;
+        // A string read before the tree was given (the first of an array's items) is copied.
+        if (stringIn_ != &tree->texts_) {
+          const std::size_t at = tree->texts_.size();
+          tree->texts_.append(*stringIn_, stringAt_, std::string::npos);
+          stringAt_ = at;
+        }
+        if (tree->texts_.size() > JsonTree::kMaxSize) return refuseAt("syntax error while parsing value - a value above 4 GB");
+        node.text.at = uint32_t(stringAt_);
+        node.text.length = uint32_t(tree->texts_.size() - stringAt_);
       }
       break;
     case Token::Integer:
@@ -437,7 +442,8 @@ bool JsonPull::value(JsonTree* tree, int depth) {
       return refuse("value", Expect::Value);
   }
   if (tree) {
-    node.next = tree->nodes_.size() + 1;
+    if (tree->nodes_.size() >= JsonTree::kMaxSize) return refuseAt("syntax error while parsing value - a value above 4 GB");
+    node.next = uint32_t(tree->nodes_.size() + 1);
     tree->nodes_.push_back(node);
   }
   return true;
@@ -449,6 +455,7 @@ bool JsonPull::containerValue(JsonTree* tree, Token open, int depth) {
   const bool object = open == Token::BeginObject;
   std::size_t at = 0;
   if (tree) {
+    if (tree->nodes_.size() >= JsonTree::kMaxSize) return refuseAt("syntax error while parsing value - a value above 4 GB");
     at = tree->nodes_.size();
     JsonTree::Node node;
     node.type = object ? JsonTree::Type::Object : JsonTree::Type::Array;
@@ -458,15 +465,15 @@ bool JsonPull::containerValue(JsonTree* tree, Token open, int depth) {
   Token t = scan();
   if (t != (object ? Token::EndObject : Token::EndArray)) {
     for (;;) {
-      std::size_t key = 0, keyLength = 0;
+      uint32_t key = 0, keyLength = 0;
       if (object) {
         if (t != Token::String) return refuse("object key", Expect::StringLiteral);
         if (tree) {
-          key = tree->texts_.size();
-          keyLength = string_.size();
-          tree->texts_ += string_;
+          if (tree->texts_.size() > JsonTree::kMaxSize) return refuseAt("syntax error while parsing value - a value above 4 GB");
+          key = uint32_t(stringAt_);
+          keyLength = uint32_t(tree->texts_.size() - stringAt_);
         }
-        if (scan() != Token::NameSeparator) return refuse("object separator", Expect::NameSeparator);
+        if (punctuation() != Token::NameSeparator) return refuse("object separator", Expect::NameSeparator);
         scan();
       }
       const std::size_t member = tree ? tree->nodes_.size() : 0;
@@ -476,7 +483,7 @@ bool JsonPull::containerValue(JsonTree* tree, Token open, int depth) {
         tree->nodes_[member].keyLength = keyLength;
       }
       ++count;
-      t = scan();
+      t = punctuation();
       if (t == Token::ValueSeparator) {
         t = scan();
         continue;
@@ -487,7 +494,7 @@ bool JsonPull::containerValue(JsonTree* tree, Token open, int depth) {
   }
   if (tree) {
     tree->nodes_[at].count = count;
-    tree->nodes_[at].next = tree->nodes_.size();
+    tree->nodes_[at].next = uint32_t(tree->nodes_.size());
   }
   return true;
 }
@@ -532,9 +539,12 @@ bool JsonPull::nextKey(std::string& key, bool& ended) {
 bool JsonPull::readValue(JsonTree& tree) {
   tree.clear();
   if (!problem_.empty()) return false;
+  into_ = &tree.texts_;
   if (!pending_) scan();
   pending_ = false;
-  return value(&tree, int(open_.size()));
+  bool read = value(&tree, int(open_.size()));
+  into_ = &string_;
+  return read;
 }
 
 bool JsonPull::skipValue() {
@@ -580,7 +590,10 @@ bool JsonPull::readTopValue(JsonTree& tree) {
   tree.clear();
   if (!problem_.empty()) return false;
   pending_ = false;
-  return value(&tree, 0);
+  into_ = &string_;
+  bool read = value(&tree, 0);
+  into_ = &string_;
+  return read;
 }
 
 bool JsonPull::end() {
@@ -594,8 +607,13 @@ bool JsonPull::end() {
 JsonValue JsonValue::find(std::string_view key) const {
   if (!is_object()) return JsonValue();
   JsonValue found;
-  for (JsonValue member : *this)
-    if (member.key() == key) found = member;
+  const auto& nodes = tree_->nodes();
+  for (std::size_t at = at_ + 1, end = node().next; at < end; at = nodes[at].next) {
+    const JsonTree::Node& n = nodes[at];
+    if (n.keyLength == key.size() && (key.empty() || tree_->textAt(n.key, 1)[0] == key[0]) &&
+        tree_->textAt(n.key, n.keyLength) == key)
+      found = JsonValue(*tree_, at);
+  }
   return found;
 }
 

@@ -62,9 +62,23 @@ class JsonPull {
   // What a parse step expected, for the messages.
   enum class Expect : uint8_t { Nothing, StringLiteral, NameSeparator, EndObject, EndArray, EndOfInput, Value };
 
-  int get();
+  int get() { return p_ < end_ ? static_cast<unsigned char>(*p_++) : refill(); }
   int refill();
   Token scan();
+  // scan() for what most often follows a key or a value: a ':', ',', ']' or '}' straight
+  // after it, taken without the whole scan.
+  Token punctuation() {
+    if (p_ < end_) {
+      switch (*p_) {
+        case ':': token_ = p_++; return token_type_ = Token::NameSeparator;
+        case ',': token_ = p_++; return token_type_ = Token::ValueSeparator;
+        case ']': token_ = p_++; return token_type_ = Token::EndArray;
+        case '}': token_ = p_++; return token_type_ = Token::EndObject;
+        default: break;
+      }
+    }
+    return scan();
+  }
   Token scanString(std::string* out);
   Token scanNumber(int first);
   Token scanLiteral(const char* rest, Token token);
@@ -92,7 +106,10 @@ class JsonPull {
   std::size_t lines_ = 0;         // line feeds read in white space
   std::size_t lineStart_ = 0;     // the offset after the last of them
   Token token_type_ = Token::None;
-  std::string string_;            // a string token's bytes
+  std::string string_;            // a string token's bytes, when no tree takes them
+  std::string* into_ = &string_;  // where string tokens go: string_ or the tree being read
+  std::string* stringIn_ = &string_;  // where the last one went
+  std::size_t stringAt_ = 0;          // and where it starts there
   const char* lexError_ = nullptr;
   int64_t integer_ = 0;
   uint64_t unsigned_ = 0;
@@ -119,18 +136,22 @@ class JsonTree {
     Type type = Type::Null;
     bool flag = false;          // a boolean's value
     uint32_t count = 0;         // a container's members
-    std::size_t next = 0;       // the node after this value's own
-    std::size_t key = 0;        // an object member's key: offset and length in the text store
-    std::size_t keyLength = 0;
-    std::size_t text = 0;       // a string's bytes
-    std::size_t textLength = 0;
+    uint32_t next = 0;          // the node after this value's own
+    uint32_t key = 0;           // an object member's key: offset and length in the text store
+    uint32_t keyLength = 0;
     union {
+      struct {
+        uint32_t at;            // a string's bytes: offset and length in the text store
+        uint32_t length;
+      } text;
       int64_t integer;
       uint64_t whole;
       double real;
     };
     Node() : integer(0) {}
   };
+  // The most nodes and text bytes one tree holds.
+  static constexpr std::size_t kMaxSize = UINT32_MAX;
 
   void clear() {
     nodes_.clear();
@@ -176,7 +197,7 @@ class JsonValue {
   // An object member's key.
   std::string_view key() const { return tree_->textAt(node().key, node().keyLength); }
 
-  std::string_view text() const { return tree_->textAt(node().text, node().textLength); }
+  std::string_view text() const { return tree_->textAt(node().text.at, node().text.length); }
   bool boolean() const { return node().flag; }
   double number() const;
   int64_t integer() const { return node().integer; }

@@ -401,7 +401,11 @@ class Reader {
   }
   bool whole(JsonValue o, const char* k, const Place& where, int32_t& out, int64_t lo, int64_t hi,
              bool required = false) {
-    JsonValue it = o.find(k);
+    return wholeOf(o.find(k), k, where, out, lo, hi, required);
+  }
+  // The same for a member already found (it), named k.
+  bool wholeOf(JsonValue it, const char* k, const Place& where, int32_t& out, int64_t lo, int64_t hi,
+               bool required = false) {
     if (!it) return required ? missing(where.str() + "." + k) : true;
     if (!it.is_number_integer()) return wrongType(where.str() + "." + k, "a whole number");
     int64_t v = it.is_number_unsigned() ? (it.whole() > uint64_t(hi) ? hi + 1 : int64_t(it.whole())) : it.integer();
@@ -411,7 +415,9 @@ class Reader {
     return true;
   }
   bool text(JsonValue o, const char* k, const Place& where, std::string& out, bool required = false) {
-    JsonValue it = o.find(k);
+    return textOf(o.find(k), k, where, out, required);
+  }
+  bool textOf(JsonValue it, const char* k, const Place& where, std::string& out, bool required = false) {
     if (!it) return required ? missing(where.str() + "." + k) : true;
     if (!it.is_string()) return wrongType(where.str() + "." + k, "a string");
     out.assign(it.text().data(), it.text().size());
@@ -744,14 +750,23 @@ class Reader {
 
   bool parameter(JsonValue p, const Place& place, std::vector<FileParameter>& out) {
     if (!p.is_object()) return refuse(place.str() + " must be an object");
+    // The members in one pass (a repeated key counts by its last value): there are many
+    // parameters to a member.
+    JsonValue nameOf, typeOf, flagsOf, value;
+    for (JsonValue m : p) {
+      std::string_view k = m.key();
+      if (k == "name") nameOf = m;
+      else if (k == "type") typeOf = m;
+      else if (k == "flags") flagsOf = m;
+      else if (k == "value") value = m;
+    }
     FileParameter fp;
-    if (!text(p, "name", place, fp.name, true) || !text(p, "type", place, fp.type, true) ||
-        !whole(p, "flags", place, fp.flags, INT32_MIN, INT32_MAX))
+    if (!textOf(nameOf, "name", place, fp.name, true) || !textOf(typeOf, "type", place, fp.type, true) ||
+        !wholeOf(flagsOf, "flags", place, fp.flags, INT32_MIN, INT32_MAX))
       return false;
     if (fp.name.empty() || fp.name.size() > 31) return refuse(place.str() + ": a name of 1 to 31 bytes");
     int32_t code = parameterTypeCode(fp.type);
     if (code == 0) return refuse(place.str() + ": unknown parameter type " + jsonQuoted(fp.type));
-    JsonValue value = p.find("value");
     bool marker = code == 14 || code == 15;
     if (marker) {
       if (value) return refuse(place.str() + ": " + article(fp.type) + " has no value");
