@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "host/files/file_library.h"
@@ -203,7 +202,7 @@ std::string keyName(const std::string& key) { return "\"" + key + "\""; }
 // Where a value stands, as messages name it: a head ("elements[3] (object ...)") and, for an
 // item of a list inside it, the list's name and the index. Spelled out only for a refusal.
 struct Place {
-  Place(const std::string& head) : head(head) {}  // NOLINT: a plain name converts
+  Place(const std::string& head) : head(head) {}  // a plain name converts
   Place(const std::string& head, const char* list, std::size_t index) : head(head), list(list), index(index) {}
   std::string str() const { return list ? head + list + std::to_string(index) + "]" : head; }
 
@@ -632,7 +631,6 @@ class Reader {
     JsonValue params;
     if (!array(a, "parameters", where + ".", params)) return false;
     if (params && type != 9) return refuse(where + ": only a zone category has parameters");
-    const std::string head = where + ": parameters[";
     std::size_t k = 0;
     if (params)
       for (JsonValue p : params)
