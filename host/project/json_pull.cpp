@@ -436,7 +436,9 @@ bool JsonPull::value(JsonTree* tree, int depth) {
     case Token::Error:
       return refuse("value", Expect::Nothing);
     case Token::EndOfInput:
-      if (consumed() + 1 == 1) return refuseAt("attempting to parse an empty input; check that your input string or stream contains the expected JSON");
+      // Nothing at all before the end (the callers refuse a blank file before reading it).
+      if (consumed() == 0)
+        return refuseAt("attempting to parse an empty input; check that your input string or stream contains the expected JSON");
       return refuse("value", Expect::Value);
     default:
       return refuse("value", Expect::Value);
