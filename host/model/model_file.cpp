@@ -80,37 +80,6 @@ FieldSet set(const Field (&f)[N]) {
   return FieldSet{f, f + N};
 }
 
-}  // namespace
-
-// The record fields of a kind (shared with the project file's checks).
-std::vector<std::string> elementRecordFields(int32_t typeID) {
-  FieldSet s{nullptr, nullptr};
-  switch (typeID) {
-    case platform::kWindow: case platform::kDoor: case platform::kObject: case platform::kLamp:
-    case platform::kLabel: case platform::kZone: case platform::kSectionReference:
-    case platform::kElevationReference:
-      s = set(kPartFields);
-      break;
-    case platform::kSlab: case platform::kRoof: case platform::kMesh: case platform::kHatch:
-    case platform::kPolyLine: case platform::kPlacedDrawing:
-      s = set(kPolygonFields);
-      break;
-    case platform::kLine: case platform::kHotspot: case platform::kDimension: s = set(kLineFields); break;
-    case platform::kArc: case platform::kCircle: s = set(kCircleFields); break;
-    case platform::kText: s = set(kTextFields); break;
-    case platform::kSectionProxy: s = set(kProxyFields); break;
-    default:
-      if (typeID == platform::kWall || typeID == platform::kColumn || typeID == platform::kBeam ||
-          (typeID >= 37 && typeID <= 42))
-        s = set(kSolidFields);
-  }
-  std::vector<std::string> names;
-  for (const Field* f = s.begin; f != s.end; ++f) names.push_back(f->name);
-  return names;
-}
-
-namespace {
-
 FieldSet fieldsOf(int32_t typeID) {
   switch (typeID) {
     case platform::kWindow: case platform::kDoor: case platform::kObject: case platform::kLamp:
@@ -131,6 +100,25 @@ FieldSet fieldsOf(int32_t typeID) {
       return FieldSet{nullptr, nullptr};
   }
 }
+
+}  // namespace
+
+// The record fields of a kind (shared with the project file's checks).
+std::vector<std::string> elementRecordFields(int32_t typeID) {
+  FieldSet s = fieldsOf(typeID);
+  std::vector<std::string> names;
+  for (const Field* f = s.begin; f != s.end; ++f) names.push_back(f->name);
+  return names;
+}
+
+bool isRecordField(int32_t typeID, std::string_view name) {
+  FieldSet s = fieldsOf(typeID);
+  for (const Field* f = s.begin; f != s.end; ++f)
+    if (name == f->name) return true;
+  return false;
+}
+
+namespace {
 
 const struct {
   const char* name;
@@ -237,7 +225,7 @@ FileParameter fileFromStored(const StoredParameter& sp) {
 
 int32_t parameterTypeCode(const std::string& name) {
   for (int32_t i = 1; i <= 15; ++i)
-    if (name == kParameterTypes[i]) return i;
+    if (name[0] == kParameterTypes[i][0] && name == kParameterTypes[i]) return i;
   return 0;
 }
 

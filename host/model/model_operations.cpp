@@ -95,9 +95,9 @@ GSErr createElement(HostToken, ElementRecord* record, const platform::ElementMem
   return kNoError;
 }
 
-template <class T>
-bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+template <class List>
+bool sameBytes(const List& a, const List& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0);
 }
 
 // True when b holds exactly what a holds (bytes compared, so a doubt answers false).

@@ -74,11 +74,59 @@ struct StoredRecord {
   bool sameAs(const StoredRecord& other) const;
 };
 
+// An array parameter's cells: a single pointer, null for the many parameters that hold one
+// value (their value stays in the record).
+template <typename T>
+class StoredCells {
+ public:
+  StoredCells() = default;
+  StoredCells(const StoredCells& other) { *this = other; }
+  StoredCells(StoredCells&&) noexcept = default;
+  StoredCells& operator=(const StoredCells& other) {
+    if (this != &other) cells_ = other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.cells_);
+    return *this;
+  }
+  StoredCells& operator=(StoredCells&&) noexcept = default;
+  StoredCells& operator=(const std::vector<T>& cells) {
+    cells_ = cells.empty() ? nullptr : std::make_unique<std::vector<T>>(cells);
+    return *this;
+  }
+  StoredCells& operator=(std::vector<T>&& cells) {
+    cells_ = cells.empty() ? nullptr : std::make_unique<std::vector<T>>(std::move(cells));
+    return *this;
+  }
+  // The cells as a list.
+  operator std::vector<T>() const { return cells_ ? *cells_ : std::vector<T>(); }
+
+  std::size_t size() const { return cells_ ? cells_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const T* data() const { return cells_ ? cells_->data() : nullptr; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size(); }
+  const T& operator[](std::size_t i) const { return (*cells_)[i]; }
+  void push_back(T value) { list().push_back(std::move(value)); }
+  template <typename It>
+  void assign(It first, It last) {
+    list().assign(first, last);
+  }
+  void clear() { cells_.reset(); }
+  bool operator==(const std::vector<T>& other) const { return cells_ ? *cells_ == other : other.empty(); }
+  bool operator==(const StoredCells& other) const { return other == (cells_ ? *cells_ : std::vector<T>()); }
+  bool operator!=(const StoredCells& other) const { return !(*this == other); }
+
+ private:
+  std::vector<T>& list() {
+    if (!cells_) cells_ = std::make_unique<std::vector<T>>();
+    return *cells_;
+  }
+  std::unique_ptr<std::vector<T>> cells_;
+};
+
 // A parameter as the host keeps it: the record's fields and an array's values.
 struct StoredParameter {
   StoredRecord record;
-  std::vector<double> numbers;
-  std::vector<std::string> texts;
+  StoredCells<double> numbers;
+  StoredCells<std::string> texts;
 };
 
 // A polygon memo as the host keeps it.

@@ -1,23 +1,27 @@
 #include "host/project/project_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "host/files/file_library.h"
 #include "host/files/file_replace.h"
+#include "host/project/json_pull.h"
 
 namespace standin {
 
@@ -123,7 +127,6 @@ bool isUtf8(const std::string& text) {
 
 namespace {
 
-using Json = nlohmann::json;
 
 // Each unit's own name, in code order, and the names it is written under.
 const char* const kUnitNames[] = {"metres",      "centimetres",      "millimetres",   "feetAndFractionalInches",
@@ -154,7 +157,7 @@ int base64Value(char c) {
 }
 
 // Decodes padded base64; false on any other text.
-bool fromBase64(const std::string& text, std::string& bytes) {
+bool fromBase64(std::string_view text, std::string& bytes) {
   if (text.size() % 4 != 0) return false;
   std::string out;
   out.reserve(text.size() / 4 * 3);
@@ -175,15 +178,10 @@ bool fromBase64(const std::string& text, std::string& bytes) {
   return true;
 }
 
-// "line 3, column 5: syntax error ..." from the parser's message.
-std::string parseProblem(const Json::parse_error& e) {
-  std::string what = e.what();
-  std::size_t at = what.find(" at line ");
-  std::size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
-  std::string problem =
-      colon == std::string::npos ? what : what.substr(at + 4, colon - at - 4) + ": " + what.substr(colon + 2);
+// A refusal's text as messages show it: bytes that are not UTF-8 (a quoted piece of a bad
+// file) written as \xNN.
+std::string shownProblem(const std::string& problem) {
   if (isUtf8(problem)) return problem;
-  // The parser quotes what it last read, which may be the very bytes that are not text.
   static const char kHex[] = "0123456789ABCDEF";
   std::string shown;
   for (char c : problem) {
@@ -201,36 +199,83 @@ std::string parseProblem(const Json::parse_error& e) {
 
 std::string keyName(const std::string& key) { return "\"" + key + "\""; }
 
-// Reads the sections of a parsed file; problem names the first thing refused. The elements
-// are read one at a time while the text is parsed (parsed() is the parser's callback), so
-// that the whole list never stands as a document: each goes to the sink as it is read, or
-// without one into the model.
+// Where a value stands, as messages name it: a head ("elements[3] (object ...)") and, for an
+// item of a list inside it, the list's name and the index. Spelled out only for a refusal.
+struct Place {
+  Place(const std::string& head) : head(head) {}  // a plain name converts
+  Place(const std::string& head, const char* list, std::size_t index) : head(head), list(list), index(index) {}
+  std::string str() const { return list ? head + list + std::to_string(index) + "]" : head; }
+
+  const std::string& head;
+  const char* list = nullptr;
+  std::size_t index = 0;
+};
+
+// The top-level keys whose values are read; others are checked and passed over.
+const char* const kSections[] = {"format", "version", "settings", "library", "moduleData", "plan",
+                                 "storeys", "layers", "attributes", "databases", "groups", "elements"};
+constexpr std::size_t kSectionCount = sizeof kSections / sizeof kSections[0];
+
+// Reads a project file's text; problem names the first thing refused. The elements are read
+// one at a time as the text is read, so that the whole list never stands in memory: each goes
+// to the sink as it is read, or without one into the model. The other sections are small and
+// are read whole, then checked in a fixed order.
 class Reader {
  public:
   explicit Reader(const ElementSink& sink) : sink_(sink) {}
 
-  // The parser's callback: takes each finished value of the top-level "elements" array and
-  // drops it from the document. Answers whether the parser keeps the value.
-  bool parsed(int depth, Json::parse_event_t event, Json& value) {
-    if (depth == 1 && event == Json::parse_event_t::key) {
-      inElements_ = false;
-      elementsKey_ = value.is_string() && value.get_ref<const std::string&>() == "elements";
-      if (elementsKey_) ++elementLists_;
-      return true;
+  // Reads the text through pull into data; false with problem() set (data untouched).
+  bool parse(JsonPull& pull, ProjectData& data) {
+    bool isObject = false;
+    pull.beginTopObject(isObject);
+    if (!isObject) {
+      JsonTree top;
+      if (!pull.readTopValue(top) || !pull.end()) return syntax(pull);
+      return refuse("the top level must be an object");
     }
-    if (depth == 1 && event == Json::parse_event_t::array_start) {
-      inElements_ = elementsKey_;
-      return true;
+    std::string key;
+    bool ended = false;
+    while (pull.nextKey(key, ended)) {
+      std::size_t s = 0;
+      while (s < kSectionCount && key != kSections[s]) ++s;
+      if (s == kSectionCount) {
+        if (!pull.skipValue()) break;
+        continue;
+      }
+      if (key == "elements") {
+        ++elementLists_;
+        bool isArray = false;
+        if (!pull.beginArray(isArray)) break;
+        elementsListed_ = isArray;
+        if (isArray) {
+          bool listEnded = false;
+          while (pull.nextItem(listEnded) && pull.readValue(item_)) streamed(JsonValue::root(item_));
+          if (!listEnded) break;
+          sections_[s].clear();
+          continue;
+        }
+      }
+      if (!pull.readValue(sections_[s])) break;
     }
-    if (depth == 1 && event == Json::parse_event_t::array_end) {
-      inElements_ = false;
-      return true;
-    }
-    if (depth != 2 || !inElements_ ||
-        (event != Json::parse_event_t::object_end && event != Json::parse_event_t::array_end &&
-         event != Json::parse_event_t::value))
-      return true;
-    // Past a refused element the rest are only parsed, for the text's own errors.
+    if (!ended || !pull.end()) return syntax(pull);
+    return read(data);
+  }
+
+  const std::string& problem() const { return problem_; }
+
+ private:
+  bool syntax(const JsonPull& pull) { return refuse(shownProblem(pull.problem())); }
+
+  // The top-level value of a key, or none.
+  JsonValue top(const char* key) const {
+    for (std::size_t s = 0; s < kSectionCount; ++s)
+      if (std::strcmp(key, kSections[s]) == 0) return JsonValue::root(sections_[s]);
+    return JsonValue();
+  }
+
+  // An element of the list, as the text is read. Past a refused element the rest are only
+  // read, for the text's own errors.
+  void streamed(JsonValue value) {
     const std::size_t at = elementCount_++;
     if (!elementFailed_ && !element(value, at)) {
       elementFailed_ = true;
@@ -238,33 +283,30 @@ class Reader {
       elementProblem_ = problem_;
       problem_.clear();
     }
-    return false;
   }
 
-  bool read(const Json& root, ProjectData& data) {
-    if (!root.is_object()) return refuse("the top level must be an object");
-    auto format = root.find("format");
-    if (format == root.end()) return refuse("not a Trestlar project file (\"format\" is missing)");
-    if (!format->is_string() || format->get_ref<const std::string&>() != kProjectFileFormat)
+  bool read(ProjectData& data) {
+    JsonValue format = top("format");
+    if (!format) return refuse("not a Trestlar project file (\"format\" is missing)");
+    if (!format.is_string() || format.text() != kProjectFileFormat)
       return refuse("not a Trestlar project file (\"format\" must be \"" + std::string(kProjectFileFormat) + "\")");
-    auto version = root.find("version");
-    if (version == root.end()) return missing("version");
-    if (!version->is_number_integer()) return wrongType("version", "a whole number");
-    int64_t number = version->is_number_unsigned() ? (version->get<uint64_t>() > uint64_t(INT64_MAX) ? -1 : int64_t(version->get<uint64_t>()))
-                                                   : version->get<int64_t>();
+    JsonValue version = top("version");
+    if (!version) return missing("version");
+    if (!version.is_number_integer()) return wrongType("version", "a whole number");
+    int64_t number = version.is_number_unsigned() ? (version.whole() > uint64_t(INT64_MAX) ? -1 : int64_t(version.whole()))
+                                                  : version.integer();
     if (number < kOldestProjectFileVersion || number > kProjectFileVersion)
-      return refuse("unknown schema version " + version->dump() + " (this build reads " +
+      return refuse("unknown schema version " + version.dump() + " (this build reads " +
                     std::to_string(kOldestProjectFileVersion) + " to " + std::to_string(kProjectFileVersion) + ")");
-    if (!settings(root, data.settings) || !library(root, data.libraryFolders) || !moduleData(root, data.moduleData))
-      return false;
+    ProjectData read;
+    if (!settings(read.settings) || !library(read.libraryFolders) || !moduleData(read.moduleData)) return false;
     // Version 1 has no model sections of its own, but a file of that version that carries them
     // has them read: ignoring them would save the project without its elements.
-    return model(root, data.model);
+    if (!model(read.model)) return false;
+    data = std::move(read);
+    return true;
   }
 
-  const std::string& problem() const { return problem_; }
-
- private:
   bool refuse(const std::string& problem) {
     problem_ = problem;
     return false;
@@ -272,51 +314,49 @@ class Reader {
   bool missing(const std::string& key) { return refuse(keyName(key) + " is missing"); }
   bool wrongType(const std::string& key, const std::string& what) { return refuse(keyName(key) + " must be " + what); }
 
-  // The section named key: null when absent (and not required), false when refused.
-  bool section(const Json& root, const char* key, bool required, const Json*& out) {
-    out = nullptr;
-    auto it = root.find(key);
-    if (it == root.end()) return required ? missing(key) : true;
-    if (!it->is_object()) return wrongType(key, "an object");
-    out = &*it;
+  // The section named key: none when absent (and not required), false when refused.
+  bool section(const char* key, bool required, JsonValue& out) {
+    out = top(key);
+    if (!out) return required ? missing(key) : true;
+    if (!out.is_object()) return wrongType(key, "an object");
     return true;
   }
 
-  bool settings(const Json& root, ProjectSettings& out) {
-    const Json* s = nullptr;
-    if (!section(root, "settings", true, s)) return false;
+  bool settings(ProjectSettings& out) {
+    JsonValue s;
+    if (!section("settings", true, s)) return false;
     ProjectSettings read;
-    auto units = s->find("workingUnits");
-    if (units == s->end()) return missing("settings.workingUnits");
-    if (!units->is_string()) return wrongType("settings.workingUnits", "a string");
-    if (!workingUnitsOf(units->get_ref<const std::string&>(), read.workingUnits))
+    JsonValue units = s.find("workingUnits");
+    if (!units) return missing("settings.workingUnits");
+    if (!units.is_string()) return wrongType("settings.workingUnits", "a string");
+    if (!workingUnitsOf(std::string(units.text()), read.workingUnits))
       return refuse("\"settings.workingUnits\" must be \"metric\", \"imperial\" or a unit's name (\"metres\", "
                     "\"centimetres\", \"millimetres\", \"feetAndFractionalInches\", \"feetAndDecimalInches\", "
                     "\"decimalFeet\", \"fractionalInches\", \"decimalInches\"), not " +
-                    units->dump());
-    auto suspended = s->find("groupsSuspended");
-    if (suspended != s->end()) {
-      if (!suspended->is_boolean()) return wrongType("settings.groupsSuspended", "true or false");
-      read.groupsSuspended = suspended->get<bool>();
+                    units.dump());
+    JsonValue suspended = s.find("groupsSuspended");
+    if (suspended) {
+      if (!suspended.is_boolean()) return wrongType("settings.groupsSuspended", "true or false");
+      read.groupsSuspended = suspended.boolean();
     }
     out = read;
     return true;
   }
 
-  bool library(const Json& root, std::vector<std::string>& out) {
-    const Json* l = nullptr;
-    if (!section(root, "library", false, l)) return false;
+  bool library(std::vector<std::string>& out) {
+    JsonValue l;
+    if (!section("library", false, l)) return false;
     std::vector<std::string> folders;
     if (l) {
-      auto list = l->find("folders");
-      if (list != l->end()) {
-        if (!list->is_array()) return wrongType("library.folders", "an array of folder paths");
-        for (std::size_t i = 0; i < list->size(); ++i) {
-          const Json& folder = (*list)[i];
-          std::string key = "library.folders[" + std::to_string(i) + "]";
+      JsonValue list = l.find("folders");
+      if (list) {
+        if (!list.is_array()) return wrongType("library.folders", "an array of folder paths");
+        std::size_t i = 0;
+        for (JsonValue folder : list) {
+          std::string key = "library.folders[" + std::to_string(i++) + "]";
           if (!folder.is_string()) return wrongType(key, "a string");
-          if (folder.get_ref<const std::string&>().empty()) return refuse(keyName(key) + " must not be empty");
-          folders.push_back(folder.get<std::string>());
+          if (folder.text().empty()) return refuse(keyName(key) + " must not be empty");
+          folders.emplace_back(folder.text());
         }
       }
     }
@@ -324,26 +364,24 @@ class Reader {
     return true;
   }
 
-  bool moduleData(const Json& root, std::string& out) {
-    const Json* m = nullptr;
-    if (!section(root, "moduleData", false, m)) return false;
+  bool moduleData(std::string& out) {
+    JsonValue m;
+    if (!section("moduleData", false, m)) return false;
     std::string bytes;
     if (m) {
       bool base64 = false;
-      auto encoding = m->find("encoding");
-      if (encoding != m->end()) {
-        if (!encoding->is_string()) return wrongType("moduleData.encoding", "a string");
-        const std::string& name = encoding->get_ref<const std::string&>();
-        if (name == "base64") base64 = true;
-        else if (name != "text")
-          return refuse("\"moduleData.encoding\" must be \"text\" or \"base64\", not " + encoding->dump());
+      JsonValue encoding = m.find("encoding");
+      if (encoding) {
+        if (!encoding.is_string()) return wrongType("moduleData.encoding", "a string");
+        if (encoding.text() == "base64") base64 = true;
+        else if (encoding.text() != "text")
+          return refuse("\"moduleData.encoding\" must be \"text\" or \"base64\", not " + encoding.dump());
       }
-      auto text = m->find("data");
-      if (text == m->end()) return missing("moduleData.data");
-      if (!text->is_string()) return wrongType("moduleData.data", "a string");
-      if (!base64) bytes = text->get<std::string>();
-      else if (!fromBase64(text->get_ref<const std::string&>(), bytes))
-        return refuse("\"moduleData.data\" is not valid base64");
+      JsonValue text = m.find("data");
+      if (!text) return missing("moduleData.data");
+      if (!text.is_string()) return wrongType("moduleData.data", "a string");
+      if (!base64) bytes = std::string(text.text());
+      else if (!fromBase64(text.text(), bytes)) return refuse("\"moduleData.data\" is not valid base64");
     }
     out.swap(bytes);
     return true;
@@ -352,44 +390,49 @@ class Reader {
 
   // ---- the model sections (version 2) ----
 
-  bool number(const Json& o, const char* k, const std::string& where, double& out, bool required = false) {
-    auto it = o.find(k);
-    if (it == o.end()) return required ? missing(where + "." + k) : true;
-    if (!it->is_number()) return wrongType(where + "." + k, "a number");
-    out = it->get<double>();
-    if (!std::isfinite(out)) return wrongType(where + "." + k, "a finite number");
+  bool number(JsonValue o, const char* k, const Place& where, double& out, bool required = false) {
+    JsonValue it = o.find(k);
+    if (!it) return required ? missing(where.str() + "." + k) : true;
+    if (!it.is_number()) return wrongType(where.str() + "." + k, "a number");
+    out = it.number();
+    if (!std::isfinite(out)) return wrongType(where.str() + "." + k, "a finite number");
     return true;
   }
-  bool whole(const Json& o, const char* k, const std::string& where, int32_t& out, int64_t lo, int64_t hi,
+  bool whole(JsonValue o, const char* k, const Place& where, int32_t& out, int64_t lo, int64_t hi,
              bool required = false) {
-    auto it = o.find(k);
-    if (it == o.end()) return required ? missing(where + "." + k) : true;
-    if (!it->is_number_integer()) return wrongType(where + "." + k, "a whole number");
-    int64_t v = it->is_number_unsigned() ? (it->get<uint64_t>() > uint64_t(hi) ? hi + 1 : int64_t(it->get<uint64_t>()))
-                                         : it->get<int64_t>();
+    return wholeOf(o.find(k), k, where, out, lo, hi, required);
+  }
+  // The same for a member already found (it), named k.
+  bool wholeOf(JsonValue it, const char* k, const Place& where, int32_t& out, int64_t lo, int64_t hi,
+               bool required = false) {
+    if (!it) return required ? missing(where.str() + "." + k) : true;
+    if (!it.is_number_integer()) return wrongType(where.str() + "." + k, "a whole number");
+    int64_t v = it.is_number_unsigned() ? (it.whole() > uint64_t(hi) ? hi + 1 : int64_t(it.whole())) : it.integer();
     if (v < lo || v > hi)
-      return refuse(keyName(where + "." + k) + " must be from " + std::to_string(lo) + " to " + std::to_string(hi));
+      return refuse(keyName(where.str() + "." + k) + " must be from " + std::to_string(lo) + " to " + std::to_string(hi));
     out = int32_t(v);
     return true;
   }
-  bool text(const Json& o, const char* k, const std::string& where, std::string& out, bool required = false) {
-    auto it = o.find(k);
-    if (it == o.end()) return required ? missing(where + "." + k) : true;
-    if (!it->is_string()) return wrongType(where + "." + k, "a string");
-    out = it->get<std::string>();
+  bool text(JsonValue o, const char* k, const Place& where, std::string& out, bool required = false) {
+    return textOf(o.find(k), k, where, out, required);
+  }
+  bool textOf(JsonValue it, const char* k, const Place& where, std::string& out, bool required = false) {
+    if (!it) return required ? missing(where.str() + "." + k) : true;
+    if (!it.is_string()) return wrongType(where.str() + "." + k, "a string");
+    out.assign(it.text().data(), it.text().size());
     return true;
   }
-  bool flag(const Json& o, const char* k, const std::string& where, bool& out) {
-    auto it = o.find(k);
-    if (it == o.end()) return true;
-    if (!it->is_boolean()) return wrongType(where + "." + k, "true or false");
-    out = it->get<bool>();
+  bool flag(JsonValue o, const char* k, const Place& where, bool& out) {
+    JsonValue it = o.find(k);
+    if (!it) return true;
+    if (!it.is_boolean()) return wrongType(where.str() + "." + k, "true or false");
+    out = it.boolean();
     return true;
   }
-  bool guid(const Json& o, const char* k, const std::string& where, std::string& out, bool required) {
+  bool guid(JsonValue o, const char* k, const Place& where, std::string& out, bool required) {
     if (!text(o, k, where, out, required)) return false;
     if (out.empty() && !required) return true;
-    if (!validGuid(out)) return refuse(keyName(where + "." + k) + " is not a GUID (8-4-4-4-12 hex digits)");
+    if (!validGuid(out)) return refuse(keyName(where.str() + "." + k) + " is not a GUID (8-4-4-4-12 hex digits)");
     return true;
   }
   static bool validGuid(const std::string& g) {
@@ -400,25 +443,31 @@ class Reader {
     }
     return true;
   }
-  bool array(const Json& o, const char* k, const std::string& where, const Json*& out) {
-    out = nullptr;
-    auto it = o.find(k);
-    if (it == o.end()) return true;
-    if (!it->is_array()) return wrongType(where + k, "an array");
-    out = &*it;
+  bool array(JsonValue o, const char* k, const Place& where, JsonValue& out) {
+    out = o.find(k);
+    if (!out) return true;
+    if (!out.is_array()) return wrongType(where.str() + k, "an array");
+    return true;
+  }
+  // A top-level list: none when absent.
+  bool list(const char* k, JsonValue& out) {
+    out = top(k);
+    if (!out) return true;
+    if (!out.is_array()) return wrongType(k, "an array");
     return true;
   }
 
   // The plan window's visible area: four finite numbers, the lower corner first.
-  bool zoom(const Json& plan, ModelData& m) {
-    auto it = plan.find("zoom");
-    if (it == plan.end()) return true;
+  bool zoom(JsonValue plan, ModelData& m) {
+    JsonValue it = plan.find("zoom");
+    if (!it) return true;
     const char* what = "four numbers: xMin, yMin, xMax, yMax";
-    if (!it->is_array() || it->size() != 4) return wrongType("plan.zoom", what);
-    for (std::size_t k = 0; k < 4; ++k) {
-      if (!(*it)[k].is_number()) return wrongType("plan.zoom", what);
-      m.zoom[k] = (*it)[k].get<double>();
-      if (!std::isfinite(m.zoom[k])) return wrongType("plan.zoom", what);
+    if (!it.is_array() || it.size() != 4) return wrongType("plan.zoom", what);
+    std::size_t k = 0;
+    for (JsonValue v : it) {
+      if (!v.is_number()) return wrongType("plan.zoom", what);
+      m.zoom[k] = v.number();
+      if (!std::isfinite(m.zoom[k++])) return wrongType("plan.zoom", what);
     }
     if (m.zoom[0] > m.zoom[2] || m.zoom[1] > m.zoom[3])
       return refuse("\"plan.zoom\" must give the lower corner first (xMin <= xMax, yMin <= yMax)");
@@ -426,18 +475,18 @@ class Reader {
     return true;
   }
 
-  bool model(const Json& root, ModelData& out) {
+  bool model(ModelData& out) {
     ModelData m;
-    const Json* list = nullptr;
-    auto plan = root.find("plan");
-    if (plan != root.end()) {
-      if (!plan->is_object()) return wrongType("plan", "an object");
-      if (!whole(*plan, "currentStorey", "plan", m.currentStorey, -32768, 32767) || !zoom(*plan, m)) return false;
+    JsonValue items;
+    JsonValue plan = top("plan");
+    if (plan) {
+      if (!plan.is_object()) return wrongType("plan", "an object");
+      if (!whole(plan, "currentStorey", std::string("plan"), m.currentStorey, -32768, 32767) || !zoom(plan, m)) return false;
     }
-    if (!array(root, "storeys", "", list)) return false;
-    for (std::size_t i = 0; list && i < list->size(); ++i) {
-      const Json& s = (*list)[i];
-      std::string where = "storeys[" + std::to_string(i) + "]";
+    if (!list("storeys", items)) return false;
+    std::size_t i = 0;
+    for (JsonValue s : items) {
+      std::string where = "storeys[" + std::to_string(i++) + "]";
       if (!s.is_object()) return wrongType(where, "an object");
       FileStorey st;
       if (!whole(s, "index", where, st.index, -32768, 32767, true) || !number(s, "elevation", where, st.elevation, true) ||
@@ -447,10 +496,10 @@ class Reader {
         if (other.index == st.index) return refuse(keyName(where + ".index") + " repeats storey " + std::to_string(st.index));
       m.storeys.push_back(st);
     }
-    if (!array(root, "layers", "", list)) return false;
-    for (std::size_t i = 0; list && i < list->size(); ++i) {
-      const Json& l = (*list)[i];
-      std::string where = "layers[" + std::to_string(i) + "]";
+    if (!list("layers", items)) return false;
+    i = 0;
+    for (JsonValue l : items) {
+      std::string where = "layers[" + std::to_string(i++) + "]";
       if (!l.is_object()) return wrongType(where, "an object");
       FileLayer layer;
       if (!whole(l, "index", where, layer.index, 1, 32767, true) || !text(l, "name", where, layer.name) ||
@@ -458,13 +507,14 @@ class Reader {
         return false;
       m.layers.push_back(layer);
     }
-    if (!array(root, "attributes", "", list)) return false;
-    for (std::size_t i = 0; list && i < list->size(); ++i)
-      if (!attribute((*list)[i], i, m)) return false;
-    if (!array(root, "databases", "", list)) return false;
-    for (std::size_t i = 0; list && i < list->size(); ++i) {
-      const Json& d = (*list)[i];
-      std::string where = "databases[" + std::to_string(i) + "]";
+    if (!list("attributes", items)) return false;
+    i = 0;
+    for (JsonValue a : items)
+      if (!attribute(a, i++, m)) return false;
+    if (!list("databases", items)) return false;
+    i = 0;
+    for (JsonValue d : items) {
+      std::string where = "databases[" + std::to_string(i++) + "]";
       if (!d.is_object()) return wrongType(where, "an object");
       FileDatabase db;
       if (!text(d, "kind", where, db.kind, true) || !whole(d, "index", where, db.index, 1, 999999, true) ||
@@ -473,13 +523,14 @@ class Reader {
         return false;
       DatabaseName parsed;
       if (db.kind == "plan" || db.kind == "model" || !parseDatabaseText(db.kind + " 1", parsed))
-        return refuse(keyName(where + ".kind") + " names no database kind: " + Json(db.kind).dump());
-      auto cut = d.find("cut");
-      if (cut != d.end()) {
-        if (!cut->is_array() || cut->size() != 4) return wrongType(where + ".cut", "four numbers");
-        for (int k = 0; k < 4; ++k) {
-          if (!(*cut)[std::size_t(k)].is_number()) return wrongType(where + ".cut", "four numbers");
-          db.cut[k] = (*cut)[std::size_t(k)].get<double>();
+        return refuse(keyName(where + ".kind") + " names no database kind: " + jsonQuoted(db.kind));
+      JsonValue cut = d.find("cut");
+      if (cut) {
+        if (!cut.is_array() || cut.size() != 4) return wrongType(where + ".cut", "four numbers");
+        int k = 0;
+        for (JsonValue v : cut) {
+          if (!v.is_number()) return wrongType(where + ".cut", "four numbers");
+          db.cut[k++] = v.number();
         }
       }
       for (const auto& other : m.databases)
@@ -487,10 +538,10 @@ class Reader {
           return refuse(keyName(where) + " repeats " + db.kind + " " + std::to_string(db.index));
       m.databases.push_back(db);
     }
-    if (!array(root, "groups", "", list)) return false;
-    for (std::size_t i = 0; list && i < list->size(); ++i) {
-      const Json& g = (*list)[i];
-      std::string where = "groups[" + std::to_string(i) + "]";
+    if (!list("groups", items)) return false;
+    i = 0;
+    for (JsonValue g : items) {
+      std::string where = "groups[" + std::to_string(i++) + "]";
       if (!g.is_object()) return wrongType(where, "an object");
       FileGroup group;
       if (!guid(g, "guid", where, group.guid, true) || !text(g, "name", where, group.name) ||
@@ -498,8 +549,8 @@ class Reader {
         return false;
       m.groups.push_back(group);
     }
-    if (!array(root, "elements", "", list)) return false;
-    if (list && !streamedElements(m)) return false;
+    if (elementLists_ > 0 && !elementsListed_) return wrongType("elements", "an array");
+    if (elementLists_ > 0 && !streamedElements(m)) return false;
     if (!groupsFit(m)) return false;
     out = std::move(m);
     return true;
@@ -508,18 +559,19 @@ class Reader {
   // Every GUID once; every group named exists and no group contains itself.
   bool groupsFit(const ModelData& m) {
     std::map<std::string, std::string> parent;
-    std::map<std::string, std::string> seen;
+    std::unordered_set<std::string> seen;
     auto upper = [](std::string g) {
       for (char& c : g) c = char(std::toupper(static_cast<unsigned char>(c)));
       return g;
     };
     for (std::size_t i = 0; i < m.groups.size(); ++i) {
       std::string g = upper(m.groups[i].guid);
-      if (!seen.emplace(g, "groups[" + std::to_string(i) + "]").second) return refuse("GUID " + m.groups[i].guid + " is used twice");
+      if (!seen.insert(g).second) return refuse("GUID " + m.groups[i].guid + " is used twice");
       parent[g] = upper(m.groups[i].group);
     }
+    seen.reserve(seen.size() + links_.size());
     for (const Link& e : links_)
-      if (!seen.emplace(upper(e.guid), "").second) return refuse("GUID " + e.guid + " is used twice");
+      if (!seen.insert(upper(e.guid)).second) return refuse("GUID " + e.guid + " is used twice");
     for (std::size_t i = 0; i < m.groups.size(); ++i) {
       std::string at = upper(m.groups[i].guid);
       for (std::size_t depth = 0; !parent[at].empty(); ++depth) {
@@ -548,7 +600,7 @@ class Reader {
     for (const Placed& p : placed_) {
       if (elementFailed_ && p.at > elementFailedAt_) break;
       if (!known.count({p.database.kind, p.database.index}))
-        return refuse(p.name + ": no database " + Json(p.text).dump() + " in \"databases\"");
+        return refuse(p.name + ": no database " + jsonQuoted(p.text) + " in \"databases\"");
     }
     if (elementFailed_) return refuse(elementProblem_);
     m.elements = std::move(elements_);
@@ -559,7 +611,7 @@ class Reader {
     return (std::string("aeio").find(kind.empty() ? 'x' : kind[0]) != std::string::npos ? "an " : "a ") + kind;
   }
 
-  bool attribute(const Json& a, std::size_t i, ModelData& m) {
+  bool attribute(JsonValue a, std::size_t i, ModelData& m) {
     std::string where = "attributes[" + std::to_string(i) + "]";
     if (!a.is_object()) return wrongType(where, "an object");
     FileAttribute fa;
@@ -567,7 +619,7 @@ class Reader {
         !text(a, "name", where, fa.name, true) || !whole(a, "flags", where, fa.flags, -32768, 32767))
       return false;
     int32_t type = attributeTypeCode(fa.type);
-    if (type == 0) return refuse(keyName(where + ".type") + " names no attribute type: " + Json(fa.type).dump());
+    if (type == 0) return refuse(keyName(where + ".type") + " names no attribute type: " + jsonQuoted(fa.type));
     if (fa.name.empty() || fa.name.size() > 31) return refuse(keyName(where + ".name") + " must be 1 to 31 bytes");
     std::string data, skins;
     if (!text(a, "data", where, data) || !text(a, "skins", where, skins)) return false;
@@ -576,11 +628,13 @@ class Reader {
     if (!fromBase64(skins, fa.skins)) return refuse(keyName(where + ".skins") + " is not valid base64");
     if (fa.skins.size() % 16 != 0) return refuse(keyName(where + ".skins") + " must hold 16 bytes a skin");
     if (type != 5 && !fa.skins.empty()) return refuse(where + ": only a composite has skins");
-    const Json* params = nullptr;
+    JsonValue params;
     if (!array(a, "parameters", where + ".", params)) return false;
     if (params && type != 9) return refuse(where + ": only a zone category has parameters");
-    for (std::size_t k = 0; params && k < params->size(); ++k)
-      if (!parameter((*params)[k], where + ": parameters[" + std::to_string(k) + "]", fa.parameters)) return false;
+    std::size_t k = 0;
+    if (params)
+      for (JsonValue p : params)
+        if (!parameter(p, Place(where, ": parameters[", k++), fa.parameters)) return false;
     for (const auto& other : m.attributes)
       if (other.type == fa.type && other.index == fa.index)
         return refuse(keyName(where) + " repeats " + fa.type + " " + std::to_string(fa.index));
@@ -588,43 +642,57 @@ class Reader {
     return true;
   }
 
-  bool element(const Json& e, std::size_t i) {
+  // A record's fields in the order of their names, each name once (the last value given).
+  void recordFields(JsonValue record) {
+    fields_.clear();
+    for (JsonValue f : record) fields_.push_back(f);
+    std::stable_sort(fields_.begin(), fields_.end(), [](JsonValue a, JsonValue b) { return a.key() < b.key(); });
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
+      if (kept > 0 && fields_[kept - 1].key() == fields_[k].key()) fields_[kept - 1] = fields_[k];
+      else fields_[kept++] = fields_[k];
+    }
+    fields_.resize(kept);
+  }
+
+  bool element(JsonValue e, std::size_t i) {
     std::string where = "elements[" + std::to_string(i) + "]";
     if (!e.is_object()) return wrongType(where, "an object");
     FileElement fe;
     if (!guid(e, "guid", where, fe.guid, true) || !text(e, "kind", where, fe.kind, true)) return false;
     std::string name = where + " (" + fe.kind + " " + fe.guid + ")";
     int32_t typeID = 0;
-    if (!elementKind(fe.kind, typeID)) return refuse(name + ": unknown kind " + Json(fe.kind).dump());
+    if (!elementKind(fe.kind, typeID)) return refuse(name + ": unknown kind " + jsonQuoted(fe.kind));
     if (typeID == 28) return refuse(name + ": groups go in \"groups\"");
     int32_t variation = 0;
-    if (!whole(e, "variation", where, variation, INT32_MIN, INT32_MAX) || !whole(e, "layer", where, fe.layer, 1, 32767) ||
+    JsonValue v = e.find("variation");
+    if (!(v && v.is_string()) && !whole(e, "variation", where, variation, INT32_MIN, INT32_MAX)) return false;
+    if (!whole(e, "layer", where, fe.layer, 1, 32767) ||
         !whole(e, "storey", where, fe.storey, -32768, 32767) || !text(e, "database", where, fe.database) ||
         !guid(e, "group", where, fe.group, false) || !flag(e, "locked", where, fe.locked) || !text(e, "id", where, fe.id) ||
         !whole(e, "drawOrder", where, fe.drawOrder, INT32_MIN, INT32_MAX))
       return false;
-    auto v = e.find("variation");
-    if (v != e.end() && v->is_string()) {
-      const std::string& code = v->get_ref<const std::string&>();
+    if (v && v.is_string()) {
+      std::string_view code = v.text();
       if (code.size() != 4) return refuse(name + ": \"variation\" must be a number or four characters");
       variation = int32_t((uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
                           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3])));
     }
     fe.variation = uint32_t(variation);
     DatabaseName db;
-    if (!parseDatabaseText(fe.database, db)) return refuse(name + ": no database " + Json(fe.database).dump());
+    if (!parseDatabaseText(fe.database, db)) return refuse(name + ": no database " + jsonQuoted(fe.database));
     // Whether the file lists the database is known once the whole file is read.
     if (db.kind != 1 && db.kind != 4) placed_.push_back({i, name, fe.database, db});
-    std::vector<std::string> fields = elementRecordFields(typeID);
-    auto record = e.find("record");
-    if (record != e.end()) {
-      if (!record->is_object()) return refuse(name + ": \"record\" must be an object");
-      for (auto it = record->begin(); it != record->end(); ++it) {
-        if (std::find(fields.begin(), fields.end(), it.key()) == fields.end())
-          return refuse(name + ": " + article(fe.kind) + " has no record field " + Json(it.key()).dump());
-        if (!it->is_number() || !std::isfinite(it->get<double>()))
-          return refuse(name + ": record field " + Json(it.key()).dump() + " must be a number");
-        fe.record[it.key()] = it->get<double>();
+    JsonValue record = e.find("record");
+    if (record) {
+      if (!record.is_object()) return refuse(name + ": \"record\" must be an object");
+      recordFields(record);
+      for (JsonValue f : fields_) {
+        if (!isRecordField(typeID, f.key()))
+          return refuse(name + ": " + article(fe.kind) + " has no record field " + jsonQuoted(f.key()));
+        if (!f.is_number() || !std::isfinite(f.number()))
+          return refuse(name + ": record field " + jsonQuoted(f.key()) + " must be a number");
+        fe.record.emplace_hint(fe.record.end(), std::string(f.key()), f.number());
       }
     }
     bool placed = typeID == 4 || typeID == 5 || typeID == 6 || typeID == 7 || typeID == 16 || typeID == 17 ||
@@ -634,14 +702,18 @@ class Reader {
     if (placed && fe.libraryPart.empty()) return refuse(name + ": " + article(fe.kind) + " needs \"libraryPart\"");
     if (!placed && e.contains("libraryPart")) return refuse(name + ": " + article(fe.kind) + " has no library part");
     if (e.contains("parameters") && !placed) return refuse(name + ": " + article(fe.kind) + " has no parameters");
-    const Json* params = nullptr;
+    JsonValue params;
     if (!array(e, "parameters", where + ".", params)) return false;
-    for (std::size_t k = 0; params && k < params->size(); ++k)
-      if (!parameter((*params)[k], name + ": parameters[" + std::to_string(k) + "]", fe.parameters)) return false;
-    auto poly = e.find("polygon");
-    if (poly != e.end() && !polygonal) return refuse(name + ": " + article(fe.kind) + " has no polygon");
-    if (polygonal && poly == e.end()) return refuse(name + ": " + article(fe.kind) + " needs \"polygon\"");
-    if (poly != e.end() && !polygon(*poly, name, fe)) return false;
+    if (params) {
+      fe.parameters.reserve(params.size());
+      std::size_t k = 0;
+      for (JsonValue p : params)
+        if (!parameter(p, Place(name, ": parameters[", k++), fe.parameters)) return false;
+    }
+    JsonValue poly = e.find("polygon");
+    if (poly && !polygonal) return refuse(name + ": " + article(fe.kind) + " has no polygon");
+    if (polygonal && !poly) return refuse(name + ": " + article(fe.kind) + " needs \"polygon\"");
+    if (poly && !polygon(poly, name, fe)) return false;
     if (!text(e, "text", where, fe.text)) return false;
     if (typeID == 15 && !e.contains("text")) return refuse(name + ": a text needs \"text\"");
     if (typeID != 15 && e.contains("text")) return refuse(name + ": " + article(fe.kind) + " has no text");
@@ -649,13 +721,14 @@ class Reader {
     if (typeID != 29 && e.contains("target")) return refuse(name + ": only a proxy has a \"target\"");
     if (typeID == 29 && db.kind != 2 && db.kind != 10 && db.kind != 11)
       return refuse(name + ": a proxy lives in a section or an elevation");
-    auto user = e.find("userData");
-    if (user != e.end()) {
-      if (!user->is_object()) return refuse(name + ": \"userData\" must be an object");
+    JsonValue user = e.find("userData");
+    if (user) {
+      if (!user.is_object()) return refuse(name + ": \"userData\" must be an object");
       std::string data, encoding = "text";
-      if (!text(*user, "data", where + ".userData", data, true) || !text(*user, "encoding", where + ".userData", encoding) ||
-          !whole(*user, "value", where + ".userData", fe.userValue, INT32_MIN, INT32_MAX) ||
-          !whole(*user, "flags", where + ".userData", fe.userFlags, INT32_MIN, INT32_MAX))
+      const std::string at = where + ".userData";
+      if (!text(user, "data", at, data, true) || !text(user, "encoding", at, encoding) ||
+          !whole(user, "value", at, fe.userValue, INT32_MIN, INT32_MAX) ||
+          !whole(user, "flags", at, fe.userFlags, INT32_MIN, INT32_MAX))
         return false;
       if (encoding == "base64") {
         if (!fromBase64(data, fe.userData)) return refuse(name + ": \"userData.data\" is not valid base64");
@@ -673,87 +746,104 @@ class Reader {
     return true;
   }
 
-  bool parameter(const Json& p, const std::string& where, std::vector<FileParameter>& out) {
-    if (!p.is_object()) return refuse(where + " must be an object");
+  bool parameter(JsonValue p, const Place& place, std::vector<FileParameter>& out) {
+    if (!p.is_object()) return refuse(place.str() + " must be an object");
+    // The members in one pass (a repeated key counts by its last value): there are many
+    // parameters to a member.
+    JsonValue nameOf, typeOf, flagsOf, value;
+    for (JsonValue m : p) {
+      std::string_view k = m.key();
+      if (k == "name") nameOf = m;
+      else if (k == "type") typeOf = m;
+      else if (k == "flags") flagsOf = m;
+      else if (k == "value") value = m;
+    }
     FileParameter fp;
-    if (!text(p, "name", where, fp.name, true) || !text(p, "type", where, fp.type, true) ||
-        !whole(p, "flags", where, fp.flags, INT32_MIN, INT32_MAX))
+    if (!textOf(nameOf, "name", place, fp.name, true) || !textOf(typeOf, "type", place, fp.type, true) ||
+        !wholeOf(flagsOf, "flags", place, fp.flags, INT32_MIN, INT32_MAX))
       return false;
-    if (fp.name.empty() || fp.name.size() > 31) return refuse(where + ": a name of 1 to 31 bytes");
+    if (fp.name.empty() || fp.name.size() > 31) return refuse(place.str() + ": a name of 1 to 31 bytes");
     int32_t code = parameterTypeCode(fp.type);
-    if (code == 0) return refuse(where + ": unknown parameter type " + Json(fp.type).dump());
-    auto value = p.find("value");
+    if (code == 0) return refuse(place.str() + ": unknown parameter type " + jsonQuoted(fp.type));
     bool marker = code == 14 || code == 15;
     if (marker) {
-      if (value != p.end()) return refuse(where + ": " + article(fp.type) + " has no value");
-      out.push_back(fp);
+      if (value) return refuse(place.str() + ": " + article(fp.type) + " has no value");
+      out.push_back(std::move(fp));
       return true;
     }
-    if (value == p.end()) return refuse(where + ": \"value\" is missing");
-    auto one = [&](const Json& v) {
+    if (!value) return refuse(place.str() + ": \"value\" is missing");
+    auto one = [&](JsonValue v) {
       if (code == 12) {
-        if (!v.is_string()) return refuse(where + ": a string parameter takes text");
-        if (v.get_ref<const std::string&>().size() > 255) return refuse(where + ": text longer than 255 bytes");
-        fp.texts.push_back(v.get<std::string>());
+        if (!v.is_string()) return refuse(place.str() + ": a string parameter takes text");
+        if (v.text().size() > 255) return refuse(place.str() + ": text longer than 255 bytes");
+        fp.texts.emplace_back(v.text());
       } else if (code == 13 || code == 5) {
-        if (!v.is_boolean() && !v.is_number()) return refuse(where + ": " + article(fp.type) + " takes true, false or a number");
-        fp.numbers.push_back(v.is_boolean() ? (v.get<bool>() ? 1.0 : 0.0) : v.get<double>());
+        if (!v.is_boolean() && !v.is_number())
+          return refuse(place.str() + ": " + article(fp.type) + " takes true, false or a number");
+        fp.numbers.push_back(v.is_boolean() ? (v.boolean() ? 1.0 : 0.0) : v.number());
       } else {
-        if (!v.is_number() || !std::isfinite(v.get<double>())) return refuse(where + ": " + article(fp.type) + " takes a number");
-        fp.numbers.push_back(v.get<double>());
+        if (!v.is_number() || !std::isfinite(v.number()))
+          return refuse(place.str() + ": " + article(fp.type) + " takes a number");
+        fp.numbers.push_back(v.number());
       }
       return true;
     };
-    if (value->is_array()) {
+    if (value.is_array()) {
       fp.isArray = true;
       // Rows of columns: [[1, 2], [3, 4]]; a flat list is one column.
-      fp.rows = int32_t(value->size());
+      fp.rows = int32_t(value.size());
       fp.columns = 1;
-      if (value->empty()) return refuse(where + ": an array needs a row");
-      if ((*value)[0].is_array()) {
-        fp.columns = int32_t((*value)[0].size());
-        if (fp.columns == 0) return refuse(where + ": an array row needs a value");
-        for (const Json& row : *value) {
-          if (!row.is_array() || int32_t(row.size()) != fp.columns) return refuse(where + ": rows of unequal length");
-          for (const Json& v : row)
+      if (value.empty()) return refuse(place.str() + ": an array needs a row");
+      if ((*value.begin()).is_array()) {
+        fp.columns = int32_t((*value.begin()).size());
+        if (fp.columns == 0) return refuse(place.str() + ": an array row needs a value");
+        for (JsonValue row : value) {
+          if (!row.is_array() || int32_t(row.size()) != fp.columns) return refuse(place.str() + ": rows of unequal length");
+          for (JsonValue v : row)
             if (!one(v)) return false;
         }
       } else {
-        for (const Json& v : *value)
+        for (JsonValue v : value)
           if (!one(v)) return false;
       }
-      if (std::size_t(fp.rows) * std::size_t(fp.columns) > 100000) return refuse(where + ": an array above 100000 values");
-    } else if (!one(*value)) {
+      if (std::size_t(fp.rows) * std::size_t(fp.columns) > 100000)
+        return refuse(place.str() + ": an array above 100000 values");
+    } else if (!one(value)) {
       return false;
     }
-    fp.type = std::string(fp.type);
     out.push_back(std::move(fp));
     return true;
   }
 
-  bool polygon(const Json& p, const std::string& name, FileElement& fe) {
+  bool polygon(JsonValue p, const std::string& name, FileElement& fe) {
     if (!p.is_object()) return refuse(name + ": \"polygon\" must be an object");
     FilePolygon poly;
     if (!flag(p, "closed", name + ".polygon", poly.closed)) return false;
-    auto contours = p.find("contours");
-    if (contours == p.end() || !contours->is_array() || contours->empty())
+    JsonValue contours = p.find("contours");
+    if (!contours || !contours.is_array() || contours.empty())
       return refuse(name + ": \"polygon.contours\" must be a list of contours");
-    for (std::size_t c = 0; c < contours->size(); ++c) {
-      const Json& contour = (*contours)[c];
+    std::size_t c = 0;
+    for (JsonValue contour : contours) {
       if (!contour.is_array() || contour.empty()) return refuse(name + ": polygon contour " + std::to_string(c) + " has no vertex");
       if (contour.size() > 100000) return refuse(name + ": polygon contour " + std::to_string(c) + " is too long");
       std::vector<FileVertex> vertices;
-      for (const Json& v : contour) {
+      vertices.reserve(contour.size());
+      for (JsonValue v : contour) {
         // [x, y] or [x, y, arc]
         if (!v.is_array() || v.size() < 2 || v.size() > 3) return refuse(name + ": a polygon vertex is [x, y] or [x, y, arc]");
-        for (const Json& n : v)
-          if (!n.is_number() || !std::isfinite(n.get<double>())) return refuse(name + ": a polygon vertex holds numbers");
-        vertices.push_back({v[0].get<double>(), v[1].get<double>(), v.size() == 3 ? v[2].get<double>() : 0.0});
+        double xya[3] = {0, 0, 0};
+        std::size_t k = 0;
+        for (JsonValue n : v) {
+          if (!n.is_number() || !std::isfinite(n.number())) return refuse(name + ": a polygon vertex holds numbers");
+          xya[k++] = n.number();
+        }
+        vertices.push_back({xya[0], xya[1], xya[2]});
       }
       bool closing = poly.closed || c > 0;
       if (closing && vertices.size() < 3) return refuse(name + ": a closed contour needs three vertices");
       if (!closing && vertices.size() < 2) return refuse(name + ": an open polygon needs two vertices");
       poly.contours.push_back(std::move(vertices));
+      ++c;
     }
     fe.hasPolygon = true;
     fe.polygon = std::move(poly);
@@ -775,12 +865,14 @@ class Reader {
 
   std::string problem_;
   const ElementSink& sink_;
+  JsonTree sections_[kSectionCount];
+  JsonTree item_;                      // the element being read
+  std::vector<JsonValue> fields_;      // its record's fields
   std::vector<FileElement> elements_;  // without a sink
   std::vector<Link> links_;
   std::vector<Placed> placed_;
-  bool elementsKey_ = false;   // the top-level key last read is "elements"
-  bool inElements_ = false;    // the parser is inside its array
   int elementLists_ = 0;
+  bool elementsListed_ = false;        // the last "elements" given is an array
   std::size_t elementCount_ = 0;
   bool elementFailed_ = false;
   std::size_t elementFailedAt_ = 0;
@@ -909,6 +1001,159 @@ nlohmann::ordered_json elementJson(const FileElement& e) {
   return j;
 }
 
+// Writes an element's line as the JSON library writes the same value compactly (the keys in
+// the order elementJson gives them), without building the value: a large model's save
+// writes its elements straight into the text. False, with out as it was, when a text of the
+// element is not UTF-8.
+class ElementWriter {
+ public:
+  explicit ElementWriter(std::string& out) : out_(out) {}
+
+  bool write(const FileElement& e) {
+    const std::size_t start = out_.size();
+    ok_ = true;
+    out_ += "{\"guid\":";
+    text(e.guid);
+    out_ += ",\"kind\":";
+    text(e.kind);
+    if (e.variation) key("variation"), whole(int32_t(e.variation));
+    key("layer"), whole(e.layer);
+    key("storey"), whole(e.storey);
+    key("database"), text(e.database);
+    if (!e.group.empty()) key("group"), text(e.group);
+    if (e.locked) key("locked"), out_ += "true";
+    if (e.drawOrder) key("drawOrder"), whole(e.drawOrder);
+    if (!e.id.empty()) key("id"), text(e.id);
+    if (!e.libraryPart.empty()) key("libraryPart"), text(e.libraryPart);
+    key("record");
+    out_ += '{';
+    bool first = true;
+    for (const auto& f : e.record) {
+      if (!first) out_ += ',';
+      first = false;
+      text(f.first);
+      out_ += ':';
+      real(f.second);
+    }
+    out_ += '}';
+    if (!e.parameters.empty()) {
+      key("parameters");
+      out_ += '[';
+      for (std::size_t i = 0; i < e.parameters.size(); ++i) {
+        if (i) out_ += ',';
+        parameter(e.parameters[i]);
+      }
+      out_ += ']';
+    }
+    if (e.hasPolygon) {
+      key("polygon");
+      out_ += "{\"closed\":";
+      out_ += e.polygon.closed ? "true" : "false";
+      out_ += ",\"contours\":[";
+      for (std::size_t c = 0; c < e.polygon.contours.size(); ++c) {
+        if (c) out_ += ',';
+        out_ += '[';
+        const auto& contour = e.polygon.contours[c];
+        for (std::size_t v = 0; v < contour.size(); ++v) {
+          if (v) out_ += ',';
+          out_ += '[';
+          real(contour[v].x);
+          out_ += ',';
+          real(contour[v].y);
+          if (contour[v].arc != 0.0) out_ += ',', real(contour[v].arc);
+          out_ += ']';
+        }
+        out_ += ']';
+      }
+      out_ += "]}";
+    }
+    if (e.kind == "text") key("text"), text(e.text);
+    if (!e.target.empty()) key("target"), text(e.target);
+    if (e.hasUserData && !e.userData.empty()) {
+      bool textual = isUtf8(e.userData);
+      key("userData");
+      out_ += "{\"encoding\":";
+      out_ += textual ? "\"text\"" : "\"base64\"";
+      out_ += ",\"data\":";
+      text(textual ? e.userData : toBase64(e.userData));
+      if (e.userValue) key("value"), whole(e.userValue);
+      if (e.userFlags) key("flags"), whole(e.userFlags);
+      out_ += '}';
+    }
+    out_ += '}';
+    if (!ok_) out_.resize(start);
+    return ok_;
+  }
+
+ private:
+  void key(const char* name) {
+    out_ += ",\"";
+    out_ += name;
+    out_ += "\":";
+  }
+  void text(const std::string& t) {
+    if (!isUtf8(t)) ok_ = false;
+    out_ += jsonQuoted(t);
+  }
+  void whole(int32_t v) {
+    char digits[16];
+    auto r = std::to_chars(digits, digits + sizeof digits, v);
+    out_.append(digits, r.ptr);
+  }
+  void real(double v) {
+    if (!std::isfinite(v)) {
+      out_ += "null";
+      return;
+    }
+    char digits[64];
+    char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, v);
+    out_.append(digits, end);
+  }
+  void parameter(const FileParameter& p) {
+    out_ += "{\"name\":";
+    text(p.name);
+    out_ += ",\"type\":";
+    text(p.type);
+    if (p.flags) key("flags"), whole(p.flags);
+    bool isText = p.type == "string";
+    if (p.type == "separator" || p.type == "title") {
+      out_ += '}';
+      return;
+    }
+    bool isSwitch = p.type == "boolean" || p.type == "lightSwitch";
+    auto value = [&](std::size_t i) {
+      if (isText) return text(i < p.texts.size() ? p.texts[i] : std::string());
+      double v = i < p.numbers.size() ? p.numbers[i] : 0.0;
+      if (isSwitch && (v == 0.0 || v == 1.0)) out_ += v != 0.0 ? "true" : "false";
+      else real(v);
+    };
+    key("value");
+    if (!p.isArray) {
+      value(0);
+    } else {
+      out_ += '[';
+      for (int32_t r = 0; r < std::max(p.rows, 1); ++r) {
+        if (r) out_ += ',';
+        if (p.columns <= 1) {
+          value(std::size_t(r));
+        } else {
+          out_ += '[';
+          for (int32_t c = 0; c < p.columns; ++c) {
+            if (c) out_ += ',';
+            value(std::size_t(r * p.columns + c));
+          }
+          out_ += ']';
+        }
+      }
+      out_ += ']';
+    }
+    out_ += '}';
+  }
+
+  std::string& out_;
+  bool ok_ = true;
+};
+
 std::string modelText(const ModelData& model) {
   nlohmann::ordered_json root;
   writeModel(model, root);
@@ -943,30 +1188,12 @@ bool workingUnitsOf(const std::string& name, WorkingUnits& units) {
 
 namespace {
 
-// Parses input (text, or a file's stream read as it goes) as a project file.
-template <typename Input>
-bool parseInput(Input&& input, const std::string& source, ProjectData& data, std::string& error,
-                const ElementSink& sink) {
-  try {
-    Reader reader(sink);
-    Json root = Json::parse(std::forward<Input>(input), [&reader](int depth, Json::parse_event_t event, Json& value) {
-      return reader.parsed(depth, event, value);
-    });
-    ProjectData read;
-    if (!reader.read(root, read)) {
-      error = source + ": " + reader.problem();
-      return false;
-    }
-    data = std::move(read);
-    return true;
-  } catch (const Json::parse_error& e) {
-    error = source + ": " + parseProblem(e);
-  } catch (const std::exception& e) {
-    // Other parser errors (a number out of range) read "[json.exception.out_of_range.406] ...".
-    std::string what = e.what();
-    std::size_t tag = what.rfind("] ", what.find(' '));
-    error = source + ": " + (what[0] == '[' && tag != std::string::npos ? what.substr(tag + 2) : what);
-  }
+// Reads a project file's text through pull; source names it in messages.
+bool parseWith(JsonPull& pull, const std::string& source, ProjectData& data, std::string& error,
+               const ElementSink& sink) {
+  Reader reader(sink);
+  if (reader.parse(pull, data)) return true;
+  error = source + ": " + reader.problem();
   return false;
 }
 
@@ -980,7 +1207,8 @@ bool parseProject(const std::string& text, const std::string& source, ProjectDat
     error = source + ": the file is empty";
     return false;
   }
-  return parseInput(text, source, data, error, sink);
+  JsonPull pull(text);
+  return parseWith(pull, source, data, error, sink);
 }
 
 bool serialiseProject(const ProjectData& data, std::string& text, std::string& error, const ElementSource& more) {
@@ -1026,14 +1254,14 @@ bool serialiseProject(const ProjectData& data, std::string& text, std::string& e
     out += "  \"elements\": [";
     bool first = true;
     std::string refused;
+    ElementWriter writer(out);
     auto write = [&](const FileElement& e) {
       if (!refused.empty()) return;
-      if (!isUtf8(e.libraryPart) || !isUtf8(e.id) || !isUtf8(e.text)) {
+      out += first ? "\n" : ",\n";
+      if (!writer.write(e)) {
         refused = "element " + e.guid + " holds text that is not UTF-8";
         return;
       }
-      out += first ? "\n" : ",\n";
-      out += elementJson(e).dump();
       first = false;
     };
     for (const FileElement& e : data.model.elements) write(e);
@@ -1063,27 +1291,36 @@ bool readProjectFile(const std::string& path, ProjectData& data, std::string& er
     return false;
   }
   // The file is parsed as it is read: its text never stands whole in memory beside the model.
-  std::ifstream in(native, std::ios::binary);
-  if (!in) {
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = path + ": cannot read the file (" + systemError(errno) + ")";
     return false;
   }
+  // Only white space: the file is empty.
   char c = ' ';
-  while (blank(c) && in.get(c)) {
+  ssize_t n = 0;
+  while (blank(c)) {
+    do {
+      n = ::read(fd, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) break;
   }
-  if (in.bad()) {
+  if (n < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
     error = path + ": cannot read the file (" + systemError(errno) + ")";
+    ::close(fd);
     return false;
   }
-  if (blank(c)) {
+  if (n == 0) {
     error = path + ": the file is empty";
+    ::close(fd);
     return false;
   }
-  in.clear();
-  in.seekg(0);
-  if (parseInput(in, path, data, error, sink)) return true;
-  // What the parser took for the end of the text may be a failed read.
-  if (in.bad()) error = path + ": cannot read the file (" + systemError(errno) + ")";
+  JsonPull pull(fd);
+  bool parsed = parseWith(pull, path, data, error, sink);
+  ::close(fd);
+  if (parsed) return true;
+  // What the reader took for the end of the text may be a failed read.
+  if (pull.readFailed()) error = path + ": cannot read the file (" + systemError(pull.readErrno()) + ")";
   return false;
 }
 

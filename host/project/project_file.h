@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace standin {
@@ -191,6 +192,8 @@ std::string elementKindName(int32_t typeID);
 
 // The names of a kind's record fields ("x", "y", "level", ...).
 std::vector<std::string> elementRecordFields(int32_t typeID);
+// True when a kind's record has a field of that name.
+bool isRecordField(int32_t typeID, std::string_view name);
 // The database identity a file names ("plan", "model", "section 1"); false for other text.
 struct DatabaseName {
   int32_t kind = 0;

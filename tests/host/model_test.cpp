@@ -205,6 +205,10 @@ TEST_F(HostModelTest, AnElementThatDoesNotFitItsKindIsRefusedByName) {
       {"{" + g + R"(, "kind": "text", "group": "54524553-0000-4000-0000-0000000000FF", "text": "x"})", "no group"},
       {"{" + g + R"(, "kind": "text", "text": "a"}, {)" + g + R"(, "kind": "text", "text": "b"})", "is used twice"},
       {R"({"guid": "nope", "kind": "text", "text": "a"})", "\"elements[0].guid\" is not a GUID"},
+      {"{" + g + R"(, "kind": "line", "variation": "Vrn"})", "\"variation\" must be a number or four characters"},
+      {"{" + g + R"(, "kind": "line", "variation": true})", "\"elements[0].variation\" must be a whole number"},
+      // Fields are checked in the order of their names, a repeated one by its last value.
+      {"{" + g + R"(, "kind": "line", "record": {"y": 1, "x": 2, "x": "a", "y": "b"}})", "record field \"x\" must be a number"},
   };
   for (const Case& c : cases) {
     ProjectData data;
@@ -212,6 +216,22 @@ TEST_F(HostModelTest, AnElementThatDoesNotFitItsKindIsRefusedByName) {
     EXPECT_FALSE(standin::parseProject(head + c.element + "]}", "bad.trestlar", data, error)) << c.element;
     EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     EXPECT_EQ(error.rfind("bad.trestlar: ", 0), 0u) << error;
+  }
+}
+
+TEST_F(HostModelTest, AVariationIsANumberOrFourCharacters) {
+  const std::string head = R"({"format": "trestlar-project", "version": 2, "settings": {"workingUnits": "metric"},
+      "elements": [{"guid": "54524553-0000-4000-0000-000000000001", "kind": "line", "variation": )";
+  struct Case {
+    const char* variation;
+    uint32_t code;
+  } cases[] = {{"\"Vrnh\"", 0x56726E68u}, {"1450339944", 0x56726E68u}, {"-1", 0xFFFFFFFFu}};
+  for (const Case& c : cases) {
+    ProjectData data;
+    std::string error;
+    ASSERT_TRUE(standin::parseProject(head + c.variation + "}]}", "v.trestlar", data, error)) << error;
+    ASSERT_EQ(data.model.elements.size(), 1u);
+    EXPECT_EQ(data.model.elements[0].variation, c.code) << c.variation;
   }
 }
 

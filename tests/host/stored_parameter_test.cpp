@@ -84,3 +84,34 @@ TEST(StoredParameterTest, TextReadsAsTheRecordsBufferAndEndsWhereTheRecordWould)
 }
 
 }  // namespace
+
+namespace {
+
+// An array's cells belong to their parameter alone: a copy is a copy, and a parameter of one
+// value keeps no cells.
+TEST(StoredParameterTest, ArrayCellsAreCopiedWholeAndASingleValueKeepsNone) {
+  standin::StoredParameter array;
+  array.record.shape = platform::kShapeArray;
+  array.numbers = std::vector<double>{1, 2, 3};
+  array.texts.push_back("tenon");
+  standin::StoredParameter copy = array;
+  copy.numbers = std::vector<double>{9};
+  copy.texts.clear();
+  EXPECT_EQ(array.numbers, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(array.texts, (std::vector<std::string>{"tenon"}));
+  EXPECT_TRUE(copy.texts.empty());
+  EXPECT_EQ(copy.texts.data(), nullptr);
+  EXPECT_TRUE(array.numbers != copy.numbers);
+  copy = array;
+  EXPECT_TRUE(copy.numbers == array.numbers);
+  EXPECT_NE(copy.numbers.data(), array.numbers.data());
+
+  standin::StoredParameter single;
+  single.record.value.real = 0.15;
+  EXPECT_TRUE(single.numbers.empty());
+  EXPECT_EQ(single.numbers.data(), nullptr);
+  EXPECT_EQ(sizeof single.numbers, sizeof(void*));
+  EXPECT_EQ(std::vector<double>(single.numbers), std::vector<double>());
+}
+
+}  // namespace
