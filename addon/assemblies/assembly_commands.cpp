@@ -242,13 +242,8 @@ std::unique_ptr<Assembly> createMarker(lunvik::Drawing& drawing, const CadPoint&
   lunvik::Library* library = lunvik::projectLibrary();
   const lunvik::ComponentLink part(libraryPartName(TimberKind::assembly), platform::kPartObject, library);
   if (!library || !part.isValid()) return nullptr;
-  lunvik::Object prototype;
-  prototype.header().variation = TimberDatabase::kToolVariation;
   platform::ElementRecord record{};
-  if (prototype.getDefaults(record) != platform::kNoError) return nullptr;
-  record.header.typeID = platform::kObject;
-  record.header.variation = TimberDatabase::kToolVariation;
-  record.part.libIndex = part.index();
+  if (!TimberDatabase::newToolObject(part.index(), record)) return nullptr;
   auto marker = std::make_unique<Assembly>(record, ElementLink(platform::kObject, 0, platform::Guid{}));
   marker->setTimberDrawing(&drawing);
   marker->setPlacement(at);

@@ -102,13 +102,8 @@ int32_t selectedProfilePolygon(lunvik::Drawing& drawing, std::unique_ptr<CadPoly
 }
 
 std::unique_ptr<FramingMember> newProfileMember(ProfileKind kind, int32_t partIndex, lunvik::ParametricSource& part) {
-  lunvik::Object prototype;
-  prototype.header().variation = TimberDatabase::kToolVariation;
   platform::ElementRecord record{};
-  if (prototype.getDefaults(record) != platform::kNoError) return nullptr;
-  record.header.typeID = platform::kObject;
-  record.header.variation = TimberDatabase::kToolVariation;
-  record.part.libIndex = partIndex;
+  if (!TimberDatabase::newToolObject(partIndex, record)) return nullptr;
   const lunvik::ElementLink link(platform::kObject, 0, platform::Guid{});
   std::unique_ptr<FramingMember> member;
   switch (kind) {

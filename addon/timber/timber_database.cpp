@@ -306,6 +306,18 @@ bool TimberDatabase::moveIntoPlan(Crafted& timber, lunvik::CutPlane& from) {
   return true;
 }
 
+bool TimberDatabase::newToolObject(int32_t partIndex, platform::ElementRecord& record) {
+  lunvik::Object prototype;
+  prototype.header().variation = kToolVariation;
+  platform::ElementRecord defaults{};
+  if (prototype.getDefaults(defaults) != platform::kNoError) return false;
+  defaults.header.typeID = platform::kObject;
+  defaults.header.variation = kToolVariation;
+  defaults.part.libIndex = partIndex;
+  record = defaults;
+  return true;
+}
+
 bool TimberDatabase::autoOrient(FramingMember& member) {
   double swivel = 0, incline = 0;
   if (!member.storedSwivel(swivel) || !member.incline(incline)) return false;

@@ -32,6 +32,9 @@ class TimberDatabase {
  public:
   // The element tool's object subtype.
   static constexpr uint32_t kToolVariation = platform::fourcc("Vrnh");
+  // Fills record with the host's defaults for a new object of the element tool placing the
+  // library part of partIndex; false, record as it was, when the host gives no defaults.
+  static bool newToolObject(int32_t partIndex, platform::ElementRecord& record);
 
   // Registers the timber creator for kinds 6 and 7, then creates the eighteen subscribers and
   // subscribes them to addon.

@@ -194,13 +194,8 @@ std::unique_ptr<Curved> newCurvedMember(lunvik::ParametricSource& part, const Ca
   lunvik::CutPlane* view = clicks ? clicks->view() : nullptr;
   lunvik::Project* project = view ? view->project() : nullptr;
   if (view && !project) return nullptr;
-  lunvik::Object prototype;
-  prototype.header().variation = TimberDatabase::kToolVariation;
   platform::ElementRecord record{};
-  if (prototype.getDefaults(record) != platform::kNoError) return nullptr;
-  record.header.typeID = platform::kObject;
-  record.header.variation = TimberDatabase::kToolVariation;
-  record.part.libIndex = part.index();
+  if (!TimberDatabase::newToolObject(part.index(), record)) return nullptr;
   platform::GSHandle records = part.parameters().write();
   lunvik::ParameterList defaults;
   const bool read = records && defaults.fromHostRecords(records);
