@@ -26,9 +26,7 @@ class TerminalTest : public testing_support::CliFolderTest {
  protected:
   void SetUp() override {
     CliFolderTest::SetUp();
-    project_ = dir_ + "/barn.trestlar";
-    std::filesystem::copy_file(std::string(TRESTLAR_SOURCE_DIR) + "/examples/barn.trestlar", project_);
-    std::filesystem::create_directory_symlink(std::string(TRESTLAR_SOURCE_DIR) + "/library", dir_ + "/library");
+    project_ = sample();
   }
   // trestlar run PROJECT - with input piped in.
   CliRun piped(const std::string& input, const std::string& options = std::string()) {
@@ -309,6 +307,12 @@ TEST_F(TerminalPersonTest, TheReadmeTranscriptIsWhatThePersonSees) {
     const std::size_t prompt = line.find("> ");
     if (prompt == std::string::npos || !(line.compare(0, 9, "trestlar>") == 0 || line.compare(0, 7, "dialog ") == 0))
       continue;
+    // A line typed before its prompt shows would be echoed ahead of it: wait for the prompt to
+    // be shown as often as the transcript has shown it so far.
+    const std::string promptText = line.substr(0, prompt + 2);
+    const auto shownSoFar = std::count_if(transcript.begin(), transcript.begin() + std::ptrdiff_t(i) + 1,
+                                          [&](const std::string& l) { return l.find(promptText) != std::string::npos; });
+    ASSERT_TRUE(terminal.waitFor(promptText, std::size_t(shownSoFar))) << line << "\n" << terminal.screen();
     const std::string next = i + 1 < transcript.size() ? transcript[i + 1] : "[exit 0]";
     ASSERT_TRUE(terminal.type(line.substr(prompt + 2), next)) << line << "\n" << terminal.screen();
   }
