@@ -31,9 +31,7 @@ class CurvesCli : public testing_support::CliFolderTest {
  protected:
   void SetUp() override {
     CliFolderTest::SetUp();
-    fs::copy_file(std::string(TRESTLAR_SOURCE_DIR) + "/examples/barn.trestlar", dir_ + "/barn.trestlar");
-    fs::create_directory_symlink(std::string(TRESTLAR_SOURCE_DIR) + "/library", dir_ + "/library");
-    barn_ = dir_ + "/barn.trestlar";
+    barn_ = sample();
   }
   testing_support::CliRun run(const std::string& script, const std::string& out, const std::string& project = "") {
     const std::string file = write("script" + std::to_string(++scripts_) + ".txt", script);

@@ -30,10 +30,7 @@ class OffsetRepairCli : public testing_support::CliFolderTest {
     CliFolderTest::SetUp();
     fs::create_directory_symlink(std::string(TRESTLAR_SOURCE_DIR) + "/library", dir_ + "/library");
   }
-  std::string barn() {
-    fs::copy_file(std::string(TRESTLAR_SOURCE_DIR) + "/examples/barn.trestlar", dir_ + "/barn.trestlar");
-    return dir_ + "/barn.trestlar";
-  }
+  std::string barn() { return sample(); }
   std::string fresh() {
     const testing_support::CliRun made = trestlar("new " + dir_ + "/floor.trestlar");
     EXPECT_EQ(made.status, 0) << made.err;

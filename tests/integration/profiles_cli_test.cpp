@@ -38,17 +38,11 @@ double angleGap(double a, double b) {
   return std::fabs(d);
 }
 
-class ProfilesCli : public ::testing::Test {
+class ProfilesCli : public testing_support::CliFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/trestlar-profiles-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    CliFolderTest::SetUp();
     fs::create_directories(dir_ + "/config");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
   // The workshop example and its parts folder, copied.
   std::string workshop() {
@@ -57,11 +51,7 @@ class ProfilesCli : public ::testing::Test {
     return dir_ + "/workshop.trestlar";
   }
   // The sample with its library beside it.
-  std::string barn() {
-    fs::copy_file(std::string(TRESTLAR_SOURCE_DIR) + "/examples/barn.trestlar", dir_ + "/barn.trestlar");
-    fs::create_directory_symlink(std::string(TRESTLAR_SOURCE_DIR) + "/library", dir_ + "/library");
-    return dir_ + "/barn.trestlar";
-  }
+  std::string barn() { return sample(); }
   testing_support::CliRun run(const std::string& project, const std::string& script, const std::string& out = "") {
     const std::string file = dir_ + "/script" + std::to_string(++scripts_) + ".txt";
     std::ofstream(file) << script;
@@ -93,7 +83,6 @@ class ProfilesCli : public ::testing::Test {
     return from == std::string::npos || to == std::string::npos ? std::string() : s->data.substr(from + 21, to - from - 21);
   }
 
-  std::string dir_;
   int scripts_ = 0;
 };
 

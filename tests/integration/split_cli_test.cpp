@@ -29,12 +29,7 @@ constexpr double kLengthIncrement = 0.25;  // the sample's
 class SplitCli : public testing_support::CliFolderTest {
  protected:
   // The sample with its library beside it, as name.
-  std::string barn(const std::string& name = "barn.trestlar") {
-    fs::copy_file(std::string(TRESTLAR_SOURCE_DIR) + "/examples/barn.trestlar", dir_ + "/" + name);
-    if (!fs::exists(dir_ + "/library"))
-      fs::create_directory_symlink(std::string(TRESTLAR_SOURCE_DIR) + "/library", dir_ + "/library");
-    return dir_ + "/" + name;
-  }
+  std::string barn(const std::string& name = "barn.trestlar") { return sample(name); }
   testing_support::CliRun run(const std::string& project, const std::string& script, const std::string& out) {
     const std::string file = write("script" + std::to_string(++scripts_) + ".txt", script);
     return trestlar("run " + project + " " + file + " -o " + out);

@@ -76,6 +76,15 @@ class CliFolderTest : public ::testing::Test {
     return path;
   }
   CliRun trestlar(const std::string& args) { return runTrestlar(args, dir_ + "/config"); }
+  // Copies the bundled sample into the folder as name, with the timber library linked beside
+  // it; answers its path.
+  std::string sample(const std::string& name = "barn.trestlar") {
+    namespace fs = std::filesystem;
+    fs::copy_file(std::string(TRESTLAR_SOURCE_DIR) + "/examples/barn.trestlar", dir_ + "/" + name);
+    if (!fs::exists(dir_ + "/library"))
+      fs::create_directory_symlink(std::string(TRESTLAR_SOURCE_DIR) + "/library", dir_ + "/library");
+    return dir_ + "/" + name;
+  }
 
   std::string dir_;
 };
