@@ -32,7 +32,8 @@ constexpr int kDefaultRuns = 24;
 
 // The projects a command may work on: none, the sample barn, the members fixture, or the
 // profiles fixture (members of its own profile parts, in a folder "parts" the runs write).
-enum class Project { none, barn, members, profiles };
+// south is the sample with the elevation "South" of the README's curve example.
+enum class Project { none, barn, members, profiles, south };
 
 struct SweepCase {
   const char* name;
@@ -119,6 +120,10 @@ const std::vector<SweepCase>& sweepCases() {
       {"curve", Project::barn,
        {{"s", "point 30 0\npoint 30 1\narc 31 0 cw\npoint 30.8 0.8\npoint 30.7 0.7\ndialog 32510\n  set 6 0.1\n  ok\n"
               "menu Framing/Tools/Make Equal Curve...\n"}},
+       "run barn.trestlar s -o curved.trestlar"},
+      {"curve_in_elevation", Project::south,
+       {{"s", "view South\npoint 1.2 2.4\npoint 1.2 1.4\npoint 2.2 2.4\npoint 2 1.6\npoint 1.9 1.7\ndialog 32510\n"
+              "  set 6 0.1\n  ok\nmenu Framing/Tools/Make Unequal Curve...\n"}},
        "run barn.trestlar s -o curved.trestlar"},
       {"schedule_dialog_edit", Project::barn,
        {{"s", "pick PST-01 BRC-02 RFT-03\nmenu Framing/Schedule/Schedule Timber...\ndialog 32523\n"
@@ -229,6 +234,15 @@ class FaultSweep : public ::testing::TestWithParam<SweepCase> {
       ASSERT_NE(text.find(from), std::string::npos);
       text.replace(text.find(from), from.size(), "\"library\"");
       writeText(pristine_ / "work" / "members.trestlar", text);
+    }
+    if (c.project == Project::south) {
+      std::string text = readFile(source / "examples" / "barn.trestlar");
+      const std::string from = "\"databases\": []";
+      ASSERT_NE(text.find(from), std::string::npos);
+      text.replace(text.find(from), from.size(),
+                   "\"databases\": [{\"kind\": \"elevation\", \"index\": 1, \"name\": \"South\", "
+                   "\"cut\": [-1, -1, 9, -1], \"angle\": 1.5707963267948966}]");
+      writeText(pristine_ / "work" / "barn.trestlar", text);
     }
     if (c.project == Project::profiles)
       fs::copy(std::string(TRESTLAR_FIXTURES) + "/profiles", pristine_ / "work", fs::copy_options::recursive);
